@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running or testing Trevalo needs, when missing.
+# Usage: scripts/deps.sh run|test
+set -euo pipefail
+
+common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+        libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev googletest libbenchmark-dev)
+run_only=()
+test_only=(xvfb xauth xdotool x11-utils x11-apps imagemagick clang-14 libclang-rt-14-dev)
+
+case "${1:-}" in
+    run) wanted=("${common[@]}" "${run_only[@]}") ;;
+    test) wanted=("${common[@]}" "${test_only[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+    fi
+done
+
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "These Debian packages are missing; run as root to install them." >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
