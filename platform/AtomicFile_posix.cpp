@@ -13,7 +13,9 @@
 namespace trevalo::platform {
 namespace {
 
-[[noreturn]] void ThrowErrno(int error) { throw std::system_error(error, std::generic_category()); }
+[[noreturn]] void ThrowErrno(int error) {
+    throw std::system_error(error, std::generic_category());
+}
 
 // Closes and removes the temporary file unless it was renamed into place.
 class TempFile final {
@@ -40,10 +42,10 @@ private:
     bool committed_ = false;
 };
 
-
 std::string TempNameFor(const std::filesystem::path& path) {
     static std::mt19937_64 rng{std::random_device{}()};
-    return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000007);
+    return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+           std::to_string(rng() % 1000000007);
 }
 
 }  // namespace
@@ -63,7 +65,7 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view d
     TempFile temp(std::move(tempPath), fd);
 
     // Keep the existing file's permissions; a new file gets the process's default.
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0) ::fchmod(temp.fd(), st.st_mode & 07777);
 
     const char* p = data.data();

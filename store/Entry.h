@@ -6,7 +6,8 @@
 
 namespace trevalo::store {
 
-// 70 spaces push the "|" and the target past the list's visible width, so the list shows names only.
+// 70 spaces push the "|" and the target past the list's visible width, so the list shows names
+// only.
 inline constexpr std::string_view LinkSeparator =
     "                                                                      |";
 
@@ -20,7 +21,8 @@ std::string TargetOf(std::string_view entry);
 // space (so one trailing space for every line MakeEntry wrote).
 std::string EditableName(std::string_view entry);
 
-// The target as the editor receives it: scanning on from where EditableName stopped to the next "|".
+// The target as the editor receives it: scanning on from where EditableName stopped to the next
+// "|".
 std::string EditableTarget(std::string_view entry);
 
 }  // namespace trevalo::store

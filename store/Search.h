@@ -9,7 +9,8 @@
 
 namespace trevalo::store {
 
-// The list being searched: its entry lines and its selection (-1 = nothing selected).
+// The list being searched: its entry lines and its selection (-1 = nothing selected; selecting
+// an index outside the list selects nothing).
 class SearchList {
 public:
     virtual ~SearchList() = default;

@@ -1,0 +1,210 @@
+// The list file on a real file system: byte-exact round trips, line ends, creation, and failures
+// that must leave the user's file as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "store/Entry.h"
+#include "store/LinkFile.h"
+
+namespace fs = std::filesystem;
+
+namespace trevalo::store {
+namespace {
+
+class LinkFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("trevalo-store-" + std::to_string(std::random_device{}()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Path(const char* name = "list.link") const { return dir_ / name; }
+
+    static void Write(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Nothing but list.link (and what the test put there) may remain in the folder.
+    std::size_t FilesInDir() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LinkFileTest, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
+    struct Case {
+        std::string bytes;
+        EntryList lines;
+    } cases[] = {
+        {"", {}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},  // last line without a line end
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\rb\n\nc\r\n\r\n", {"a", "", "b", "", "c", ""}},
+        {"\r\n", {""}},
+        {"\n\r", {"", ""}},  // LF then a lone CR: two empty lines
+        {"a\n\r\nb", {"a", "", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        Write(Path(), c.bytes);
+        LinkFile file(Path());
+        EntryList list{"stale"};
+        file.Load(list);
+        EXPECT_EQ(list, c.lines);
+        file.Save(list);
+        std::string expected;
+        for (const auto& line : c.lines) expected += line + "\r\n";
+        EXPECT_EQ(Read(Path()), expected);
+    }
+}
+
+TEST_F(LinkFileTest, EveryByteSurvivesARoundTrip) {
+    // All byte values but CR and LF, including zero bytes (which must not end reading) and 0x98.
+    std::string odd;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n') odd.push_back(static_cast<char>(b));
+    const std::string bytes = MakeEntry("\x98\xCF\xEE", "t") + "\r\n" + odd + "\r\n" +
+                              std::string("x\0y|z", 5) + "\r\nafter zero\r\n" +
+                              std::string(1 << 20, 'w') + "|" + "\r\n";
+    Write(Path(), bytes);
+    LinkFile file(Path());
+    EntryList list;
+    file.Load(list);
+    ASSERT_EQ(list.size(), 5u);
+    EXPECT_EQ(list[3], "after zero");
+    EXPECT_EQ(list[4].size(), (1u << 20) + 1);
+    file.Save(list);
+    EXPECT_EQ(Read(Path()), bytes);
+}
+
+TEST_F(LinkFileTest, HundredThousandLines) {
+    EntryList list;
+    for (int i = 0; i < 100000; ++i) list.push_back(MakeEntry("n" + std::to_string(i), "t"));
+    list[500] = "";
+    LinkFile file(Path());
+    file.Save(list);
+    EntryList back;
+    file.Load(back);
+    EXPECT_EQ(back, list);
+}
+
+TEST_F(LinkFileTest, EmptyListIsAnEmptyFile) {
+    Write(Path(), "old\r\n");
+    LinkFile(Path()).Save({});
+    EXPECT_TRUE(fs::exists(Path()));
+    EXPECT_EQ(fs::file_size(Path()), 0u);
+}
+
+TEST_F(LinkFileTest, EnsureExistsCreatesAMissingFileAndLeavesAnExistingOneAlone) {
+    LinkFile file(Path());
+    file.EnsureExists();
+    ASSERT_TRUE(fs::is_regular_file(Path()));
+    EXPECT_EQ(fs::file_size(Path()), 0u);
+
+    const std::string bytes = "a\nb";  // no CR, no final line end: must stay so
+    Write(Path(), bytes);
+    file.EnsureExists();
+    EXPECT_EQ(Read(Path()), bytes);
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(LinkFileTest, DefaultFileIsListLinkInTheWorkingDirectory) {
+    const auto old = fs::current_path();
+    fs::current_path(dir_);
+    LinkFile file;
+    file.EnsureExists();
+    fs::current_path(old);
+    EXPECT_TRUE(fs::exists(dir_ / "list.link"));
+}
+
+TEST_F(LinkFileTest, FailuresSayWhatFailedWithTheFullPathAndTheReason) {
+    const fs::path missing = dir_ / "gone" / "list.link";
+    const std::string full = fs::absolute(missing).string();
+
+    EntryList list{"kept"};
+    try {
+        LinkFile(missing).Load(list);
+        FAIL() << "Load of a missing file succeeded";
+    } catch (const LinkFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open file \"" + full + "\". No such file or directory");
+    }
+    EXPECT_EQ(list, EntryList{"kept"});
+
+    for (auto action :
+         {+[](LinkFile& f) { f.EnsureExists(); }, +[](LinkFile& f) { f.Save({"x"}); }}) {
+        LinkFile file(missing);
+        try {
+            action(file);
+            FAIL() << "writing into a missing folder succeeded";
+        } catch (const LinkFileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot create file \"" + full + "\". No such file or directory");
+        }
+    }
+}
+
+TEST_F(LinkFileTest, NameTakenByADirectory) {
+    fs::create_directory(Path());
+    Write(Path() / "inside", "keep");
+    LinkFile file(Path());
+    for (auto action :
+         {+[](LinkFile& f) { f.EnsureExists(); }, +[](LinkFile& f) { f.Save({"x"}); }}) {
+        try {
+            action(file);
+            FAIL() << "succeeded on a directory";
+        } catch (const LinkFileError& e) {
+            EXPECT_EQ(
+                std::string(e.what()),
+                "Cannot create file \"" + fs::absolute(Path()).string() + "\". Is a directory");
+        }
+    }
+    EXPECT_EQ(Read(Path() / "inside"), "keep");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+// A write that runs into the file size limit fails half-way, as a full disk does: the old list
+// must survive byte for byte and no temporary file may be left behind.
+TEST_F(LinkFileTest, FailedSaveKeepsTheOldFile) {
+    const std::string old = MakeEntry("old", "kept") + "\r\n";
+    Write(Path(), old);
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+
+    std::string message;
+    try {
+        LinkFile(Path()).Save(EntryList(1000, MakeEntry("new", "lost")));
+    } catch (const LinkFileError& e) {
+        message = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(message,
+              "Cannot create file \"" + fs::absolute(Path()).string() + "\". File too large");
+    EXPECT_EQ(Read(Path()), old);
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+}  // namespace
+}  // namespace trevalo::store
