@@ -1,14 +1,13 @@
 // The list file on a real file system: byte-exact round trips, line ends, creation, and failures
 // that must leave the user's file as it was.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 
+#include "LinkFileFixture.h"
 #include "store/Entry.h"
 #include "store/LinkFile.h"
 
@@ -16,33 +15,6 @@ namespace fs = std::filesystem;
 
 namespace trevalo::store {
 namespace {
-
-class LinkFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("trevalo-store-" + std::to_string(std::random_device{}()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Path(const char* name = "list.link") const { return dir_ / name; }
-
-    static void Write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    // Nothing but list.link (and what the test put there) may remain in the folder.
-    std::size_t FilesInDir() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
-    }
-
-    fs::path dir_;
-};
 
 TEST_F(LinkFileTest, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
     struct Case {
@@ -175,34 +147,6 @@ TEST_F(LinkFileTest, NameTakenByADirectory) {
         }
     }
     EXPECT_EQ(Read(Path() / "inside"), "keep");
-    EXPECT_EQ(FilesInDir(), 1u);
-}
-
-// A write that runs into the file size limit fails half-way, as a full disk does: the old list
-// must survive byte for byte and no temporary file may be left behind.
-TEST_F(LinkFileTest, FailedSaveKeepsTheOldFile) {
-    const std::string old = MakeEntry("old", "kept") + "\r\n";
-    Write(Path(), old);
-
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-
-    std::string message;
-    try {
-        LinkFile(Path()).Save(EntryList(1000, MakeEntry("new", "lost")));
-    } catch (const LinkFileError& e) {
-        message = e.what();
-    }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(message,
-              "Cannot create file \"" + fs::absolute(Path()).string() + "\". File too large");
-    EXPECT_EQ(Read(Path()), old);
     EXPECT_EQ(FilesInDir(), 1u);
 }
 
