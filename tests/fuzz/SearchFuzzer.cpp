@@ -1,0 +1,111 @@
+// Fuzzes the name search: arbitrary lists and search texts, the result compared with the
+// step-by-step scan, which also proves that the search ends.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/Entry.h"
+#include "store/Search.h"
+#include "tests/store/LiteralSearch.h"
+
+namespace {
+
+namespace store = trevalo::store;
+
+// Sizes that keep the step-by-step scan (quadratic in the line length) fast.
+constexpr std::size_t MaxEntries = 24;
+constexpr std::size_t MaxLine = 160;
+constexpr std::size_t MaxQuery = 12;
+
+// Wired like the main window: clearing the field changes its text, which runs the search again.
+struct Panel final : store::SearchList, store::SearchField {
+    std::vector<std::string> entries;
+    std::string text;
+    int selected = -1;
+    int notFoundRuns = 0;
+    int depth = 0;
+
+    std::span<const std::string> Entries() const override { return entries; }
+    int Selected() const override { return selected; }
+    void Select(int index) override {
+        selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
+    }
+    std::string Text() const override { return text; }
+    void Clear() override {
+        if (text.empty()) return;
+        text.clear();
+        Run();
+    }
+    void Run() {
+        if (++depth > 2) {
+            std::fprintf(stderr, "the search keeps running itself\n");
+            std::abort();
+        }
+        store::RunSearch(*this, *this, [this] { ++notFoundRuns; });
+        --depth;
+    }
+};
+
+// Input layout: query, then entries, separated by 0x0A. A first byte 0x01 builds every entry
+// with MakeEntry from "name\ttarget", as the editor does.
+void Parse(std::string_view bytes, Panel& panel) {
+    bool made = false;
+    if (!bytes.empty() && bytes[0] == '\x01') {
+        made = true;
+        bytes.remove_prefix(1);
+    }
+    auto next = [&bytes]() {
+        const auto cut = bytes.find('\n');
+        std::string_view part = bytes.substr(0, cut);
+        bytes = cut == std::string_view::npos ? std::string_view() : bytes.substr(cut + 1);
+        return part;
+    };
+    panel.text = std::string(next().substr(0, MaxQuery));
+    bool more = !bytes.empty();
+    while (more && panel.entries.size() < MaxEntries) {
+        more = bytes.find('\n') != std::string_view::npos;
+        std::string_view line = next().substr(0, MaxLine);
+        if (made) {
+            const auto tab = line.find('\t');
+            panel.entries.push_back(store::MakeEntry(
+                line.substr(0, tab),
+                tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1)));
+        } else {
+            panel.entries.emplace_back(line);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Panel panel;
+    Parse(std::string_view(reinterpret_cast<const char*>(data), size), panel);
+    const std::string query = panel.text;
+
+    store::reference::LiteralOutcome expected;
+    try {
+        expected = store::reference::LiteralRunSearch(panel.entries, query, 5'000'000);
+    } catch (const std::runtime_error&) {
+        std::fprintf(stderr, "the step-by-step search does not end\n");
+        std::abort();
+    }
+
+    panel.selected = 7;  // whatever was selected before
+    panel.Run();
+    const bool ok = panel.selected == expected.selected &&
+                    (panel.notFoundRuns == 1) == expected.notFound && panel.notFoundRuns <= 1 &&
+                    panel.text == (expected.notFound ? std::string() : query);
+    if (!ok) {
+        std::fprintf(stderr, "selected %d, expected %d; not-found runs %d, expected %d\n",
+                     panel.selected, expected.selected, panel.notFoundRuns,
+                     expected.notFound ? 1 : 0);
+        std::abort();
+    }
+    return 0;
+}
