@@ -1,0 +1,322 @@
+// The link store's hot paths timed beside the machine's own limit for the same bytes (a memchr
+// scan, a plain read, a plain write with fsync), with a closing table of median ratios.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Fixtures.h"
+#include "store/LinkFile.h"
+#include "store/Search.h"
+
+namespace trevalo::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kSizes[] = {1'000, 10'000, 100'000};
+
+const std::vector<std::string>& Entries(std::size_t count) {
+    static std::map<std::size_t, std::vector<std::string>> cache;
+    auto it = cache.find(count);
+    if (it == cache.end()) it = cache.emplace(count, MakeEntries(count)).first;
+    return it->second;
+}
+
+// Files live in their own folder on the disk the list would live on; removed at the end.
+const fs::path& WorkDir() {
+    static const fs::path dir = [] {
+        const char* env = std::getenv("TREVALO_BENCH_DIR");
+        fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
+        fs::path d = base / ("trevalo-bench-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+fs::path ListFile(std::size_t count) {
+    const fs::path path = WorkDir() / ("list-" + std::to_string(count) + ".link");
+    if (!fs::exists(path)) store::LinkFile(path).Save(Entries(count));
+    return path;
+}
+
+// The list and field of the main window, reduced to what the search touches. Clearing the field
+// runs the search again, as the field's change event does.
+struct Panel final : store::SearchList, store::SearchField {
+    const std::vector<std::string>* entries = nullptr;
+    std::string text;
+    int selected = -1;
+    int notFound = 0;
+
+    std::span<const std::string> Entries() const override { return *entries; }
+    int Selected() const override { return selected; }
+    void Select(int index) override {
+        selected = index >= 0 && index < static_cast<int>(entries->size()) ? index : -1;
+    }
+    std::string Text() const override { return text; }
+    void Clear() override {
+        if (text.empty()) return;
+        text.clear();
+        Type();
+    }
+    void Type() {
+        store::RunSearch(*this, *this, [this] { ++notFound; });
+    }
+};
+
+enum class Query { HitFirst, HitLast, NotFound };
+
+void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
+    const auto& entries = Entries(count);
+    const Queries queries = QueriesFor(entries);
+    const std::string& query = which == Query::HitFirst  ? queries.hitFirst
+                               : which == Query::HitLast ? queries.hitLast
+                                                         : queries.notFound;
+    const int expected = which == Query::HitFirst  ? 0
+                         : which == Query::HitLast ? static_cast<int>(count) - 1
+                                                   : 0;
+    Panel panel;
+    panel.entries = &entries;
+    for (auto _ : state) {
+        panel.text = query;
+        panel.Type();
+        benchmark::DoNotOptimize(panel.selected);
+    }
+    const bool foundAsExpected =
+        panel.selected == expected && (panel.notFound > 0) == (which == Query::NotFound);
+    if (!foundAsExpected) state.SkipWithError("the search gave an unexpected result");
+    const std::size_t scanned = which == Query::HitFirst ? 1 : count;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(NameBytes(entries, scanned)));
+}
+
+// One memchr per entry for its first "|" after the first byte: it reads exactly the name bytes
+// that a search must look through, in the same strings the search uses.
+void MemchrNames(benchmark::State& state, std::size_t count, std::size_t scanned) {
+    const auto& entries = Entries(count);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < scanned; ++i) {
+            const std::string& e = entries[i];
+            found += e.size() > 1 && std::memchr(e.data() + 1, '|', e.size() - 1) != nullptr;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(NameBytes(entries, scanned)));
+}
+
+// A reload, as on every activation of the main window: the list already holds the entries.
+void Load(benchmark::State& state, std::size_t count) {
+    const store::LinkFile file(ListFile(count));
+    store::EntryList list = Entries(count);
+    for (auto _ : state) {
+        file.Load(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+    if (list != Entries(count)) state.SkipWithError("Load read something else");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(file.path())));
+}
+
+// open, fstat, read the whole file into a buffer that is already allocated, close.
+void PlainRead(benchmark::State& state, std::size_t count) {
+    const fs::path path = ListFile(count);
+    std::string buffer(fs::file_size(path), '\0');
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            state.SkipWithError("cannot open the list");
+            break;
+        }
+        if (buffer.size() != static_cast<std::size_t>(st.st_size)) buffer.resize(st.st_size);
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            const ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(buffer.size()));
+}
+
+void Save(benchmark::State& state, std::size_t count) {
+    const auto& entries = Entries(count);
+    const store::LinkFile file(WorkDir() / ("save-" + std::to_string(count) + ".link"));
+    for (auto _ : state) file.Save(entries);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(file.path())));
+}
+
+// open with O_TRUNC, write the file's bytes (joined beforehand), fsync, close.
+void PlainWrite(benchmark::State& state, std::size_t count) {
+    const std::string bytes = store::LinkFile::JoinLines(Entries(count));
+    const fs::path path = WorkDir() / ("plain-" + std::to_string(count) + ".link");
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            state.SkipWithError("cannot create the file");
+            break;
+        }
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(bytes.size()));
+}
+
+// One line of the closing table: ours and the baseline it is held against.
+struct Pair {
+    std::string ours;
+    std::string baseline;
+    double target;  // 0: no target, shown for information
+};
+
+std::vector<Pair> RegisterAll() {
+    std::vector<Pair> pairs;
+    for (const std::size_t n : kSizes) {
+        const std::string size = std::to_string(n);
+        auto search = [&](const char* name, Query q) {
+            const std::string full = std::string("Search/") + name + "/" + size;
+            benchmark::RegisterBenchmark(full.c_str(), SearchKeystroke, n, q);
+            return full;
+        };
+        const std::string memchrAll = "Baseline/MemchrNames/" + size;
+        const std::string memchrFirst = "Baseline/MemchrFirstName/" + size;
+        benchmark::RegisterBenchmark(memchrAll.c_str(), MemchrNames, n, n);
+        benchmark::RegisterBenchmark(memchrFirst.c_str(), MemchrNames, n, std::size_t{1});
+        pairs.push_back({search("HitFirst", Query::HitFirst), memchrFirst, 0});
+        pairs.push_back({search("HitLast", Query::HitLast), memchrAll, 0});
+        pairs.push_back({search("NotFound", Query::NotFound), memchrAll, n == 100'000 ? 3.0 : 0});
+
+        const std::string load = "Load/" + size;
+        const std::string read = "Baseline/PlainRead/" + size;
+        benchmark::RegisterBenchmark(load.c_str(), Load, n)->UseRealTime();
+        benchmark::RegisterBenchmark(read.c_str(), PlainRead, n)->UseRealTime();
+        pairs.push_back({load, read, 2.0});
+
+        const std::string save = "Save/" + size;
+        const std::string write = "Baseline/PlainWriteFsync/" + size;
+        benchmark::RegisterBenchmark(save.c_str(), Save, n)->UseRealTime();
+        benchmark::RegisterBenchmark(write.c_str(), PlainWrite, n)->UseRealTime();
+        pairs.push_back({save, write, 2.0});
+    }
+    return pairs;
+}
+
+// Keeps the median of every benchmark (in seconds of real time) while the console shows them.
+class MedianCollector final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.error_occurred) failed_ = true;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::optional<double> Median(const std::string& name) const {
+        const auto it = medians_.find(name);
+        return it == medians_.end() ? std::nullopt : std::optional<double>(it->second);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    std::map<std::string, double> medians_;
+    bool failed_ = false;
+};
+
+std::string Human(double seconds) {
+    char text[32];
+    if (seconds < 1e-6)
+        std::snprintf(text, sizeof text, "%.0f ns", seconds * 1e9);
+    else if (seconds < 1e-3)
+        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    return text;
+}
+
+// Returns false when a target was missed.
+bool PrintRatios(const MedianCollector& medians, const std::vector<Pair>& pairs) {
+    bool allMet = true;
+    std::printf("\nMedians (real time) and ratios, ours / baseline:\n");
+    std::printf("%-24s %11s   %-30s %11s %7s  %s\n", "ours", "median", "baseline", "median",
+                "ratio", "target");
+    for (const auto& p : pairs) {
+        const auto ours = medians.Median(p.ours);
+        const auto base = medians.Median(p.baseline);
+        if (!ours || !base) continue;  // filtered out
+        const double ratio = *ours / *base;
+        std::string target = "-";
+        if (p.target > 0) {
+            const bool met = ratio <= p.target;
+            allMet = allMet && met;
+            char text[32];
+            std::snprintf(text, sizeof text, "<= %.1f %s", p.target, met ? "met" : "MISSED");
+            target = text;
+        }
+        std::printf("%-24s %11s   %-30s %11s %7.2f  %s\n", p.ours.c_str(), Human(*ours).c_str(),
+                    p.baseline.c_str(), Human(*base).c_str(), ratio, target.c_str());
+    }
+    return allMet;
+}
+
+}  // namespace
+}  // namespace trevalo::bench
+
+int main(int argc, char** argv) {
+    using namespace trevalo::bench;
+    // Medians over repetitions unless told otherwise; later arguments win over these.
+    std::vector<char*> args{argv[0]};
+    std::string reps = "--benchmark_repetitions=5";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    args.push_back(reps.data());
+    args.push_back(aggregates.data());
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+
+    int status = 0;
+    try {
+        const auto pairs = RegisterAll();
+        MedianCollector reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        const bool met = PrintRatios(reporter, pairs);
+        if (reporter.failed()) status = 1;
+        if (!met) std::printf("\nSome targets were missed.\n");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "store_bench: %s\n", e.what());
+        status = 1;
+    }
+    benchmark::Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(WorkDir(), ec);
+    return status;
+}
