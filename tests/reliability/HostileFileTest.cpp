@@ -1,0 +1,177 @@
+// Hand-edited and damaged list files: each is loaded, scanned, searched and saved back without a
+// crash, without a hang and without losing a byte.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Scratch.h"
+#include "store/Entry.h"
+#include "store/LinkFile.h"
+#include "store/Search.h"
+#include "tests/store/LiteralSearch.h"
+
+namespace trevalo::reliability {
+namespace {
+
+using store::EntryList;
+using store::LinkFile;
+
+const std::string Sep(store::LinkSeparator);
+
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string out(size, '\0');
+    for (auto& c : out) c = static_cast<char>(random() & 0xFF);
+    return out;
+}
+
+// The bytes a save must write for a file: each line end (CR LF, CR, LF) as CR LF, and one after
+// the last line. Kept byte-by-byte so that it does not share the reader's logic.
+std::string Normalised(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' || bytes[i] == '\n') {
+            out += "\r\n";
+            if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            out += bytes[i];
+        }
+    }
+    if (!out.empty() && !out.ends_with("\r\n")) out += "\r\n";
+    return out;
+}
+
+struct Panel final : store::SearchList, store::SearchField {
+    const EntryList* entries = nullptr;
+    std::string text;
+    int selected = -1;
+    int notFound = 0;
+
+    std::span<const std::string> Entries() const override { return *entries; }
+    int Selected() const override { return selected; }
+    void Select(int index) override {
+        selected = index >= 0 && index < static_cast<int>(entries->size()) ? index : -1;
+    }
+    std::string Text() const override { return text; }
+    void Clear() override {
+        if (text.empty()) return;
+        text.clear();
+        store::RunSearch(*this, *this, {});
+    }
+};
+
+struct Hostile {
+    const char* name;
+    std::string bytes;
+    std::size_t lines;
+};
+
+std::vector<Hostile> HostileFiles() {
+    const std::string megabyte(1 << 20, 'm');
+    return {
+        {"zero bytes inside lines",
+         std::string("ab\0cd", 5) + Sep + std::string("t\0u|v", 5) + "\r\n" +
+             std::string("\0\0\0|\0\r\n", 7) + std::string("\0", 1),
+         3},
+        {"1 MB name without \"|\"", megabyte + "\r\nnext" + Sep + "t\r\n", 2},
+        {"1 MB target", "a" + Sep + megabyte + "\r\n", 1},
+        {"1 MB of spaces and \"|\"", Repeat(" |", 1 << 19) + "\r\n", 1},
+        {"lines without \"|\"", "just a name\r\nanother\r\n  two  spaces\r\n", 3},
+        {"lines that are only \"|\"", "|\r\n|\r\n||\r\n" + Sep + "\r\n|", 5},
+        {"CR-only line ends", "one" + Sep + "1\rtwo" + Sep + "2\r\rthree\r", 4},
+        {"byte 0x98", "\x98" + Sep + "\x98\x98\r\n\x98\x98|\r\n", 2},
+        {"100 000 empty lines", Repeat("\r\n", 100'000), 100'000},
+        {"100 000 lone LFs then a name", Repeat("\n", 100'000) + "x", 100'001},
+        {"random binary bytes", RandomBytes(1 << 20, 7), 0},
+        {"empty file", "", 0},
+    };
+}
+
+// Search texts that touch every rule: spaces, "|", a byte of the file, absent bytes.
+std::vector<std::string> QueriesFor(const EntryList& list) {
+    std::vector<std::string> queries = {" ", "|", "a", "\x98", "m|", "zzzz", "  |"};
+    for (const auto& line : list)
+        if (line.size() > 2) {
+            queries.push_back(line.substr(0, 2));
+            break;
+        }
+    return queries;
+}
+
+bool ReferenceAffordable(const EntryList& list) {
+    // The step-by-step scan re-reads a line from its start for every character.
+    for (const auto& line : list)
+        if (line.size() > 4096) return false;
+    return true;
+}
+
+TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
+    for (const auto& hostile : HostileFiles()) {
+        SCOPED_TRACE(hostile.name);
+        ScratchDir dir;
+        const LinkFile file(dir.path() / "list.link");
+        WriteBytes(file.path(), hostile.bytes);
+        const auto start = std::chrono::steady_clock::now();
+
+        file.EnsureExists();
+        EXPECT_EQ(ReadBytes(file.path()), hostile.bytes);
+        EntryList list;
+        file.Load(list);
+        if (hostile.lines > 0) {
+            EXPECT_EQ(list.size(), hostile.lines);
+        }
+
+        for (const auto& entry : list) {
+            const std::string_view line = std::string_view(entry).substr(0, entry.find('\0'));
+            const std::string target = store::TargetOf(entry);
+            const std::string name = store::EditableName(entry);
+            const std::string editable = store::EditableTarget(entry);
+            ASSERT_TRUE(line.ends_with(target));
+            ASSERT_TRUE(line.starts_with(name));
+            ASSERT_TRUE(line.ends_with(editable));
+        }
+
+        for (const auto& query : QueriesFor(list)) {
+            Panel panel;
+            panel.entries = &list;
+            panel.text = query;
+            store::RunSearch(panel, panel, [&panel] { ++panel.notFound; });
+            if (list.empty()) {
+                EXPECT_EQ(panel.selected, -1);
+            } else {
+                EXPECT_GE(panel.selected, 0);
+                EXPECT_LT(panel.selected, static_cast<int>(list.size()));
+            }
+            if (ReferenceAffordable(list)) {
+                const auto expected = store::reference::LiteralRunSearch(list, query);
+                EXPECT_EQ(panel.selected, expected.selected) << query;
+                EXPECT_EQ(panel.notFound == 1, expected.notFound) << query;
+            }
+        }
+
+        file.Save(list);
+        EXPECT_EQ(ReadBytes(file.path()), Normalised(hostile.bytes));
+        EntryList reloaded;
+        file.Load(reloaded);
+        EXPECT_EQ(reloaded, list);
+        EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"list.link"});
+
+        // Linear work on a few megabytes; a hang or a quadratic scan shows up as many seconds.
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(5))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    }
+}
+
+}  // namespace
+}  // namespace trevalo::reliability
