@@ -48,10 +48,22 @@ std::string TempNameFor(const std::filesystem::path& path) {
            std::to_string(rng() % 1000000007);
 }
 
+// A symbolic link is followed so that the file it names is replaced and the link stays a link.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
+        const auto link = std::filesystem::read_symlink(path, ec);
+        if (ec) ThrowErrno(ec.value());
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return path;
+}
+
 }  // namespace
 
-void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view data) {
-    // The target must be a file or missing: rename() would happily replace an empty directory.
+void ReplaceFileAtomically(const std::filesystem::path& requested, std::string_view data) {
+    const std::filesystem::path path = FollowLinks(requested);
+    // Fail before writing anything when the target is a directory (rename() would refuse anyway).
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) ThrowErrno(EISDIR);
 

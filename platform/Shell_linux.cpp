@@ -1,0 +1,280 @@
+// The shell on Linux desktops: targets go to xdg-open, the quick-launch programs are the
+// desktop's defaults, and the connection is what the network service (or the routing table) says.
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkInformation>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "Cp1251.h"
+#include "LinuxDesktop.h"
+#include "Shell.h"
+
+namespace trevalo::platform {
+namespace {
+
+constexpr int kCouldNotRun = -1;
+constexpr int kCrashed = -2;
+constexpr int kOpenerToolMissing = 3;  // xdg-open: no program can open the target
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Up as far as the kernel tells; an interface without the sysfs files counts as up.
+bool InterfaceUp(const std::string& iface) {
+    const std::string dir = "/sys/class/net/" + iface + "/";
+    const QString state = QString::fromStdString(ReadWholeFile(dir + "operstate")).trimmed();
+    if (state == u"up") return true;
+    if (!state.isEmpty() && state != u"unknown") return false;
+    bool ok = false;
+    const uint flags =
+        QString::fromStdString(ReadWholeFile(dir + "flags")).trimmed().toUInt(&ok, 0);
+    return !ok || (flags & 0x1) != 0;  // IFF_UP
+}
+
+bool DefaultRouteUp() {
+    const auto ifaces = desktop::DefaultRouteInterfaces(ReadWholeFile("/proc/net/route"),
+                                                        ReadWholeFile("/proc/net/ipv6_route"));
+    for (const auto& iface : ifaces)
+        if (InterfaceUp(iface)) return true;
+    return false;
+}
+
+bool LooksLikeUrl(const QString& target) {
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(target).hasMatch();
+}
+
+// The Windows shell opens "www.…" in the browser; xdg-open would look for a file of that name.
+QString WithGuessedScheme(const QString& target) {
+    if (target.startsWith(QStringLiteral("www."), Qt::CaseInsensitive) &&
+        !QFileInfo::exists(target))
+        return QStringLiteral("http://") + target;
+    return target;
+}
+
+QString OpenFailure(const QString& target, int exitCode) {
+    QString reason;
+    if (exitCode == kCouldNotRun)
+        reason = QStringLiteral("в системе нет программы xdg-open (пакет xdg-utils)");
+    else if (!LooksLikeUrl(target) && !QFileInfo::exists(target))
+        reason = QStringLiteral("такого файла или папки нет");
+    else if (exitCode == kOpenerToolMissing)
+        reason = QStringLiteral("нет программы, которая умеет это открывать");
+    if (reason.isEmpty()) return QStringLiteral("Не удалось открыть \"%1\".").arg(target);
+    return QStringLiteral("Не удалось открыть \"%1\": %2.").arg(target, reason);
+}
+
+// A desktop id names applications/<id>, or a subfolder when its dashes stand for slashes.
+QString FindDesktopFile(const QString& id) {
+    QString name = id;
+    for (;;) {
+        const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, name);
+        if (!path.isEmpty()) return path;
+        const qsizetype dash = name.indexOf(u'-');
+        if (dash < 0) return {};
+        name[dash] = u'/';
+    }
+}
+
+struct Query {
+    QString program;
+    QStringList args;
+};
+
+class LinuxShell final : public Shell {
+public:
+    LinuxShell() = default;
+    LinuxShell(const LinuxShell&) = delete;
+    LinuxShell& operator=(const LinuxShell&) = delete;
+
+    ~LinuxShell() override {
+        // An opener still running is only waiting for what it opened; that stays open.
+        for (QProcess* process : processes_.findChildren<QProcess*>()) {
+            process->disconnect();
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+
+    void ShellOpen(NativeWindowId, std::string_view target) override {
+        Open(QString::fromStdU16String(DecodeCp1251(target)));
+    }
+
+    void OpenFixed(NativeWindowId, FixedTarget target) override {
+        switch (target) {
+            case FixedTarget::WorkingDirectory:
+                Open(QDir::currentPath());
+                break;
+            case FixedTarget::SystemRoot:
+                Open(QStringLiteral("/"));
+                break;
+            case FixedTarget::Documents:
+                Open(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+                break;
+            case FixedTarget::TextEditor:
+                LaunchDefault({{QStringLiteral("xdg-mime"),
+                                {QStringLiteral("query"), QStringLiteral("default"),
+                                 QStringLiteral("text/plain")}}},
+                              QStringLiteral("текстовый редактор"));
+                break;
+            case FixedTarget::WebBrowser:
+                LaunchDefault({{QStringLiteral("xdg-settings"),
+                                {QStringLiteral("get"), QStringLiteral("default-web-browser")}},
+                               {QStringLiteral("xdg-mime"),
+                                {QStringLiteral("query"), QStringLiteral("default"),
+                                 QStringLiteral("x-scheme-handler/https")}}},
+                              QStringLiteral("веб-браузер"));
+                break;
+        }
+    }
+
+    bool IsConnected() override {
+        if (!networkInformationTried_) {
+            networkInformationTried_ = true;
+            if (!QNetworkInformation::instance())
+                QNetworkInformation::loadBackendByFeatures(
+                    QNetworkInformation::Feature::Reachability);
+        }
+        const QNetworkInformation* info = QNetworkInformation::instance();
+        if (info && info->supports(QNetworkInformation::Feature::Reachability)) {
+            switch (info->reachability()) {
+                case QNetworkInformation::Reachability::Online:
+                    return true;
+                case QNetworkInformation::Reachability::Unknown:
+                    break;
+                default:
+                    return false;
+            }
+        }
+        return DefaultRouteUp();
+    }
+
+private:
+    using Done = std::function<void(int exitCode, const QByteArray& output)>;
+
+    void Fail(const QString& message) const { ReportFailure(message.toStdString()); }
+
+    // Runs `program` without a shell and hands its exit code (or kCouldNotRun, kCrashed) and,
+    // when asked for, its standard output to `done`, which may come after Run returned.
+    void Run(const QString& program, const QStringList& args, bool captureOutput, Done done) {
+        auto* process = new QProcess(&processes_);
+        process->setProgram(program);
+        process->setArguments(args);
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setProcessChannelMode(captureOutput ? QProcess::ForwardedErrorChannel
+                                                     : QProcess::ForwardedChannels);
+        const auto finish = [process, done = std::move(done)](int exitCode) {
+            process->disconnect();
+            process->deleteLater();
+            done(exitCode, process->readAllStandardOutput());
+        };
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [finish](QProcess::ProcessError error) {
+                             if (error == QProcess::FailedToStart) finish(kCouldNotRun);
+                         });
+        QObject::connect(process, &QProcess::finished, process,
+                         [finish](int exitCode, QProcess::ExitStatus status) {
+                             finish(status == QProcess::NormalExit ? exitCode : kCrashed);
+                         });
+        process->start();
+    }
+
+    void Open(const QString& target) {
+        if (target.isEmpty()) return;
+        Run(QStringLiteral("xdg-open"), {desktop::OpenerArgument(WithGuessedScheme(target))}, false,
+            [this, target](int exitCode, const QByteArray&) {
+                if (exitCode != 0) Fail(OpenFailure(target, exitCode));
+            });
+    }
+
+    // Asks `queries` in turn for the desktop id of the default program and starts it.
+    void LaunchDefault(std::vector<Query> queries, const QString& what, std::size_t next = 0) {
+        if (next == queries.size()) {
+            Fail(QStringLiteral("Не удалось запустить %1: в системе не выбрана программа по "
+                                "умолчанию.")
+                     .arg(what));
+            return;
+        }
+        const Query query = queries[next];
+        Run(query.program, query.args, true,
+            [this, queries = std::move(queries), what, next](int exitCode,
+                                                             const QByteArray& output) mutable {
+                const QString id = exitCode == 0
+                                       ? QString::fromUtf8(output).section(u'\n', 0, 0).trimmed()
+                                       : QString();
+                if (id.endsWith(QStringLiteral(".desktop")))
+                    LaunchDesktopEntry(id, what);
+                else
+                    LaunchDefault(std::move(queries), what, next + 1);
+            });
+    }
+
+    // gio and gtk-launch know every kind of entry (terminal, D-Bus activated); without them the
+    // entry's Exec line is run directly.
+    void LaunchDesktopEntry(const QString& id, const QString& what) {
+        const QString file = FindDesktopFile(id);
+        if (file.isEmpty()) {
+            Fail(QStringLiteral("Не удалось запустить %1: не найдено описание программы %2.")
+                     .arg(what, id));
+            return;
+        }
+        const auto reportFailure = [this, what](int exitCode, const QByteArray&) {
+            if (exitCode != 0) Fail(QStringLiteral("Не удалось запустить %1.").arg(what));
+        };
+        if (!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
+            Run(QStringLiteral("gio"), {QStringLiteral("launch"), file}, false, reportFailure);
+            return;
+        }
+        if (!QStandardPaths::findExecutable(QStringLiteral("gtk-launch")).isEmpty()) {
+            Run(QStringLiteral("gtk-launch"), {id}, false, reportFailure);
+            return;
+        }
+
+        QFile entry(file);
+        desktop::DesktopCommand command;
+        if (entry.open(QIODevice::ReadOnly))
+            command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()));
+        if (command.argv.isEmpty()) {
+            Fail(QStringLiteral("Не удалось запустить %1: в описании %2 нет команды запуска.")
+                     .arg(what, file));
+            return;
+        }
+        if (command.terminal)
+            command.argv =
+                QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} +
+                command.argv;
+        // Detached: the program must outlive the launcher.
+        QProcess process;
+        process.setProgram(command.argv.takeFirst());
+        process.setArguments(command.argv);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (!process.startDetached())
+            Fail(QStringLiteral("Не удалось запустить %1: программа %2 не запускается.")
+                     .arg(what, process.program()));
+    }
+
+    QObject processes_;  // parent of the openers still running
+    bool networkInformationTried_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Shell> CreateSystemShell() {
+    return std::make_unique<LinuxShell>();
+}
+
+}  // namespace trevalo::platform

@@ -1,0 +1,377 @@
+// The Linux shell driven against stand-in desktop tools: stub scripts first on PATH record how
+// they were called, so the tests see exactly what a real opener would receive.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "platform/Shell.h"
+
+namespace trevalo::platform {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+struct Call {
+    std::string program;
+    std::string cwd;
+    std::vector<std::string> args;
+};
+
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const std::string& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, QByteArray::fromStdString(value));
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+class ShellLinuxTest : public ::testing::Test {
+protected:
+    ShellLinuxTest()
+        : bin_(root_.path() / "bin"),
+          work_(root_.path() / "work"),
+          log_(root_.path() / "calls.log"),
+          path_("PATH", bin_.string()),
+          home_("HOME", (root_.path() / "home").string()),
+          config_("XDG_CONFIG_HOME", (root_.path() / "config").string()),
+          data_("XDG_DATA_HOME", (root_.path() / "data").string()),
+          dataDirs_("XDG_DATA_DIRS", (root_.path() / "no-system-data").string()),
+          previousDir_(QDir::currentPath()) {
+        fs::create_directories(bin_);
+        fs::create_directories(work_);
+        QDir::setCurrent(QString::fromStdString(work_.string()));
+        shell_ = CreateSystemShell();
+        shell_->SetFailureHandler([this](const std::string& m) { failures_.push_back(m); });
+    }
+    ~ShellLinuxTest() override {
+        shell_.reset();
+        QDir::setCurrent(previousDir_);
+    }
+
+    // A program on PATH that records its call and then runs `body`. Openers run at the same
+    // time, so each record is appended in one write.
+    void Stub(const std::string& name, const std::string& body = "exit 0") {
+        const fs::path file = bin_ / name;
+        const std::string log = "'" + log_.string() + "'";
+        WriteBytes(file, "#!/bin/sh\n{ printf '%s\\0' '" + name +
+                             "' \"$PWD\" \"$@\"; printf '\\n'; } > " + log + ".$$\n/bin/cat " +
+                             log + ".$$ >> " + log + "\n/bin/rm " + log + ".$$\n" + body + "\n");
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    std::vector<Call> Calls() const {
+        std::vector<Call> calls;
+        const std::string log = ReadBytes(log_);
+        std::size_t start = 0;
+        for (std::size_t end; (end = log.find(std::string("\0\n", 2), start)) != std::string::npos;
+             start = end + 2) {
+            std::vector<std::string> fields;
+            std::size_t from = start;
+            for (std::size_t nul; (nul = log.find('\0', from)) < end; from = nul + 1)
+                fields.push_back(log.substr(from, nul - from));
+            fields.push_back(log.substr(from, end - from));
+            calls.push_back({fields[0], fields[1], {fields.begin() + 2, fields.end()}});
+        }
+        return calls;
+    }
+
+    // Runs the event loop until `done` holds or a few seconds have passed.
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+    bool WaitForCalls(std::size_t n) {
+        return WaitUntil([&] { return Calls().size() >= n; });
+    }
+    // Lets a finished opener's exit reach the shell.
+    static void Settle() {
+        WaitUntil([] { return false; }, 300);
+    }
+
+    Shell& shell() { return *shell_; }
+
+    TempDir root_;
+    fs::path bin_, work_, log_;
+    std::vector<std::string> failures_;
+
+private:
+    ScopedEnv path_, home_, config_, data_, dataDirs_;
+    QString previousDir_;
+    std::unique_ptr<Shell> shell_;
+};
+
+TEST_F(ShellLinuxTest, HandsTheTargetToTheOpenerAsOneUninterpretedArgument) {
+    const struct {
+        std::string target;  // Windows-1251 bytes as stored
+        std::string expected;
+    } cases[] = {
+        {"\xCF\xEE\xF7\xF2\xE0.txt", "Почта.txt"},
+        {"docs/file with  spaces.pdf", "docs/file with  spaces.pdf"},
+        {"a\"b'c; touch injected; $(touch injected) `touch injected` | >x",
+         "a\"b'c; touch injected; $(touch injected) `touch injected` | >x"},
+        {"-h", "./-h"},
+        {"--help me", "./--help me"},
+        {"https://example.com/?q=1&r=2#top", "https://example.com/?q=1&r=2#top"},
+        {"www.example.ru", "http://www.example.ru"},
+        {"\\\\server\\share\\\xEF\xE0\xEF\xEA\xE0", "\\\\server\\share\\папка"},
+    };
+    Stub("xdg-open");
+    for (const auto& c : cases) shell().ShellOpen(0, c.target);
+
+    ASSERT_TRUE(WaitForCalls(std::size(cases)));
+    Settle();
+    std::vector<std::string> seen;
+    for (const Call& call : Calls()) {
+        EXPECT_EQ(call.program, "xdg-open");
+        EXPECT_EQ(call.cwd, work_.string())
+            << "relative targets must resolve in the working folder";
+        ASSERT_EQ(call.args.size(), 1u);
+        seen.push_back(call.args[0]);
+    }
+    std::vector<std::string> expected;
+    for (const auto& c : cases) expected.push_back(c.expected);
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(fs::exists(work_ / "injected"));
+    EXPECT_FALSE(fs::exists(work_ / "x"));
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(ShellLinuxTest, AnExistingWwwFileIsOpenedAsAFile) {
+    WriteBytes(work_ / "www.notes.txt", "x");
+    Stub("xdg-open");
+    shell().ShellOpen(0, "www.notes.txt");
+    ASSERT_TRUE(WaitForCalls(1));
+    EXPECT_EQ(Calls()[0].args, std::vector<std::string>{"www.notes.txt"});
+}
+
+TEST_F(ShellLinuxTest, AnEmptyTargetOpensNothing) {
+    Stub("xdg-open");
+    shell().ShellOpen(0, "");
+    shell().ShellOpen(0, "after");
+    ASSERT_TRUE(WaitForCalls(1));
+    Settle();
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].args, std::vector<std::string>{"after"});
+}
+
+TEST_F(ShellLinuxTest, ReportsTargetsTheOpenerCouldNotOpen) {
+    WriteBytes(work_ / "report.odt", "x");
+    const struct {
+        std::string target;
+        int exitCode;
+        std::string expected;  // empty: no report
+    } cases[] = {
+        {"report.odt", 0, ""},
+        {"report.odt", 4, "Не удалось открыть \"report.odt\"."},
+        {"\xED\xE5\xF2.txt", 2, "Не удалось открыть \"нет.txt\": такого файла или папки нет."},
+        {"\xED\xE5\xF2.txt", 4, "Не удалось открыть \"нет.txt\": такого файла или папки нет."},
+        {"foo://bar", 3,
+         "Не удалось открыть \"foo://bar\": нет программы, которая умеет это открывать."},
+        {"report.odt", 1, "Не удалось открыть \"report.odt\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target + " exit " + std::to_string(c.exitCode));
+        failures_.clear();
+        Stub("xdg-open", "exit " + std::to_string(c.exitCode));
+        shell().ShellOpen(0, c.target);
+        if (c.expected.empty()) {
+            Settle();
+            EXPECT_TRUE(failures_.empty());
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+            EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
+        }
+    }
+}
+
+TEST_F(ShellLinuxTest, ReportsAMissingOpener) {
+    shell().ShellOpen(0, "file.txt");
+    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_NE(failures_[0].find("Не удалось открыть \"file.txt\""), std::string::npos);
+    EXPECT_NE(failures_[0].find("xdg-open"), std::string::npos);
+}
+
+TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {
+    fs::create_directories(root_.path() / "config");
+    fs::create_directories(root_.path() / "home" / "Документы");
+    WriteBytes(root_.path() / "config" / "user-dirs.dirs",
+               "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
+    const struct {
+        FixedTarget target;
+        std::string expected;
+    } cases[] = {
+        {FixedTarget::WorkingDirectory, work_.string()},
+        {FixedTarget::SystemRoot, "/"},
+        {FixedTarget::Documents, (root_.path() / "home" / "Документы").string()},
+    };
+    Stub("xdg-open");
+    for (const auto& c : cases) {
+        fs::remove(log_);
+        shell().OpenFixed(0, c.target);
+        ASSERT_TRUE(WaitForCalls(1));
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].args, std::vector<std::string>{c.expected});
+    }
+}
+
+class ShellLinuxDefaultAppTest : public ShellLinuxTest {
+protected:
+    ShellLinuxDefaultAppTest() { Arrange(); }
+
+    // A desktop with a default editor and browser and no launcher tool.
+    void Arrange() {
+        fs::remove(bin_ / "gio");
+        fs::remove(bin_ / "gtk-launch");
+        fs::remove(bin_ / "xdg-settings");
+        Stub("xdg-mime",
+             "case \"$3\" in\n"
+             "  text/plain) echo stub-editor.desktop ;;\n"
+             "  x-scheme-handler/https) echo web-stub-browser.desktop ;;\n"
+             "esac");
+        Stub("editor-app");
+        Stub("browser-app");
+        WriteEntry("stub-editor.desktop", "Exec=" + (bin_ / "editor-app").string() + " --new %F\n");
+        // Found through the dash-for-slash rule: applications/web/stub-browser.desktop.
+        WriteEntry("web/stub-browser.desktop",
+                   "Exec=\"" + (bin_ / "browser-app").string() + "\" %u\n");
+    }
+    void WriteEntry(const std::string& relative, const std::string& body) {
+        const fs::path file = root_.path() / "data" / "applications" / relative;
+        fs::create_directories(file.parent_path());
+        WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Stub\n" + body);
+    }
+    std::string Entry(const std::string& relative) const {
+        return (root_.path() / "data" / "applications" / relative).string();
+    }
+    // The last recorded call once `program` has been called.
+    Call LaunchOf(const std::string& program) {
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto calls = Calls();
+            return !calls.empty() && calls.back().program == program;
+        })) << "not started: "
+            << program;
+        const auto calls = Calls();
+        return calls.empty() ? Call{} : calls.back();
+    }
+};
+
+TEST_F(ShellLinuxDefaultAppTest, StartsTheDefaultTextEditor) {
+    using Args = std::vector<std::string>;
+    const struct {
+        const char* launcher;  // the launcher on PATH, if any
+        std::string program;
+        Args args;
+    } cases[] = {
+        {"gio", "gio", Args{"launch", Entry("stub-editor.desktop")}},
+        {"gtk-launch", "gtk-launch", Args{"stub-editor.desktop"}},
+        {nullptr, "editor-app", Args{"--new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.launcher ? c.launcher : "no launcher");
+        Arrange();
+        if (c.launcher) Stub(c.launcher);
+        fs::remove(log_);
+
+        shell().OpenFixed(0, FixedTarget::TextEditor);
+
+        const Call call = LaunchOf(c.program);
+        EXPECT_EQ(call.args, c.args);
+        Settle();
+        EXPECT_TRUE(failures_.empty());
+    }
+}
+
+TEST_F(ShellLinuxDefaultAppTest, StartsTheDefaultBrowser) {
+    Stub("xdg-settings", "echo web-stub-browser.desktop");
+    shell().OpenFixed(0, FixedTarget::WebBrowser);
+    EXPECT_TRUE(LaunchOf("browser-app").args.empty());
+    EXPECT_EQ(Calls().front().program, "xdg-settings");
+
+    // Without xdg-settings the https handler is the browser.
+    fs::remove(bin_ / "xdg-settings");
+    fs::remove(log_);
+    shell().OpenFixed(0, FixedTarget::WebBrowser);
+    EXPECT_TRUE(LaunchOf("browser-app").args.empty());
+    const auto calls = Calls();
+    EXPECT_EQ(calls.front().args,
+              (std::vector<std::string>{"query", "default", "x-scheme-handler/https"}));
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(ShellLinuxDefaultAppTest, ReportsWhenNoProgramCanBeStarted) {
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        FixedTarget target;
+        std::string expected;
+    } cases[] = {
+        {"no default chosen", [&] { Stub("xdg-mime", "exit 0"); }, FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор: в системе не выбрана программа по умолчанию."},
+        {"no query tools", [&] { fs::remove(bin_ / "xdg-mime"); }, FixedTarget::WebBrowser,
+         "Не удалось запустить веб-браузер: в системе не выбрана программа по умолчанию."},
+        {"entry missing", [&] { fs::remove(Entry("stub-editor.desktop")); },
+         FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор: не найдено описание программы "
+         "stub-editor.desktop."},
+        {"launcher fails", [&] { Stub("gio", "exit 1"); }, FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор."},
+        {"program missing",
+         [&] { WriteEntry("stub-editor.desktop", "Exec=/nonexistent/editor %F\n"); },
+         FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор: программа /nonexistent/editor не запускается."},
+        {"entry without a command", [&] { WriteEntry("stub-editor.desktop", ""); },
+         FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор: в описании " + Entry("stub-editor.desktop") +
+             " нет команды запуска."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arrange();
+        c.arrange();
+        failures_.clear();
+        shell().OpenFixed(0, c.target);
+        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+        Settle();
+        EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
+    }
+}
+
+}  // namespace
+}  // namespace trevalo::platform
