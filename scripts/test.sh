@@ -6,6 +6,14 @@ build="$here/build/test"
 jobs=$(nproc)
 
 "$here/scripts/deps.sh" test
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# The fuzz targets need clang; the main build runs them as tests.
+fuzz="$here/build/fuzz"
+CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTREVALO_FUZZ=ON
+cmake --build "$fuzz" -j "$jobs"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTREVALO_FUZZ_BINARY_DIR="$fuzz/tests/fuzz"
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
