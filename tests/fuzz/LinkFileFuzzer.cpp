@@ -137,7 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    EntryList loaded{"stale"};
+    // Load replaces what the list held before; that may be more or fewer lines, longer or shorter.
+    EntryList loaded = LinkFile::SplitLines(bytes.substr(bytes.size() / 3));
+    for (auto& line : loaded) line.append(line.size() % 7, '*');
+    if (size % 2) loaded.resize(loaded.size() + size % 5, "stale");
     file.Load(loaded);
     Check(loaded == lines, "Load reads the lines SplitLines finds");
     file.Save(loaded);
