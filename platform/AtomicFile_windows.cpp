@@ -1,0 +1,127 @@
+// Windows: write a temporary file beside the target (CREATE_NEW), flush it, then move it over the
+// target with MoveFileExW in one step. ReplaceFileW is not used: one of its failures
+// (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) leaves the target deleted.
+#include "AtomicFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace trevalo::platform {
+namespace {
+
+// The system's own text for a Windows error code, in UTF-8 (the standard library's
+// system_category describes these codes with unrelated C library texts).
+class WindowsErrorCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "windows"; }
+
+    std::string message(int code) const override {
+        wchar_t* buffer = nullptr;
+        const DWORD length = ::FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        std::string text;
+        if (length > 0) {
+            const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length),
+                                                   nullptr, 0, nullptr, nullptr);
+            text.resize(static_cast<std::size_t>(size));
+            ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size,
+                                  nullptr, nullptr);
+        }
+        if (buffer) ::LocalFree(buffer);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+            text.pop_back();
+        return text.empty() ? "Windows error " + std::to_string(code) : text;
+    }
+
+    std::error_condition default_error_condition(int code) const noexcept override {
+        return std::system_category().default_error_condition(code);
+    }
+};
+
+const std::error_category& WindowsCategory() {
+    static const WindowsErrorCategory category;
+    return category;
+}
+
+[[noreturn]] void ThrowError(DWORD code) {
+    throw std::system_error(static_cast<int>(code), WindowsCategory());
+}
+[[noreturn]] void ThrowLastError() {
+    ThrowError(::GetLastError());
+}
+
+// Closes and deletes the temporary file unless it was moved into place.
+class TempFile final {
+public:
+    TempFile(std::wstring path, HANDLE handle) : path_(std::move(path)), handle_(handle) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() {
+        if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
+        if (!committed_) ::DeleteFileW(path_.c_str());
+    }
+    const std::wstring& path() const { return path_; }
+    HANDLE handle() const { return handle_; }
+    void Close() {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        if (!::CloseHandle(handle)) ThrowLastError();
+    }
+    void Commit() { committed_ = true; }
+
+private:
+    std::wstring path_;
+    HANDLE handle_;
+    bool committed_ = false;
+};
+
+std::wstring TempNameFor(const std::filesystem::path& path) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    return path.native() + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(rng() % 1000000007);
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view data) {
+    // Fail before writing anything when the target is a directory; Windows reports "access denied"
+    // for creating a file over one.
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        ThrowError(ERROR_ACCESS_DENIED);
+
+    std::wstring tempPath;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    do {
+        tempPath = TempNameFor(path);
+        handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    } while (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS);
+    if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
+    TempFile temp(std::move(tempPath), handle);
+
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(temp.handle(), p, chunk, &written, nullptr)) ThrowLastError();
+        p += written;
+        left -= written;
+    }
+    if (!::FlushFileBuffers(temp.handle())) ThrowLastError();
+    temp.Close();
+
+    if (!::MoveFileExW(temp.path().c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        ThrowLastError();
+    temp.Commit();
+}
+
+}  // namespace trevalo::platform
