@@ -13,8 +13,8 @@
 namespace trevalo::platform {
 namespace {
 
-// The system's own text for a Windows error code, in UTF-8 (the standard library's
-// system_category describes these codes with unrelated C library texts).
+// The system's own text for a Windows error code in UTF-8, like the rest of the program's
+// messages (the standard library's system_category gives it in the ANSI code page).
 class WindowsErrorCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "windows"; }
