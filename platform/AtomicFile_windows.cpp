@@ -118,9 +118,17 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view d
     if (!::FlushFileBuffers(temp.handle())) ThrowLastError();
     temp.Close();
 
-    if (!::MoveFileExW(temp.path().c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        ThrowLastError();
+    // Virus scanners, indexers and sync clients open files for a moment; a target they hold is
+    // tried again for about half a second before the save fails.
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(temp.path().c_str(), path.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD error = ::GetLastError();
+        if (attempt == 10 || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+            ThrowError(error);
+        ::Sleep(50);
+    }
     temp.Commit();
 }
 

@@ -92,6 +92,23 @@ TEST(WindowsListFileTest, SaveWhileAnotherHandleHoldsTheFile) {
     }
 }
 
+TEST(WindowsListFileTest, SaveWaitsForAHandleClosedMomentsLater) {
+    TempDir dir;
+    const fs::path file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    const HANDLE holder = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    std::thread scanner([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::CloseHandle(holder);
+    });
+
+    EXPECT_NO_THROW(store::LinkFile(file).Save({"new"}));
+    scanner.join();
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+}
+
 TEST(WindowsListFileTest, NamesDifferingInCaseAreTheSameFile) {
     TempDir dir;
     store::LinkFile(dir.path() / "List.link").EnsureExists();
