@@ -1,0 +1,44 @@
+// The application object and its error handler.
+#include "Application.h"
+
+#include <QMessageBox>
+
+#include "ErrorMessages.h"
+
+namespace trevalo::app {
+namespace {
+
+void ShowStopBox(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), presenter_(ShowStopBox) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowException(std::current_exception());
+        return false;
+    }
+}
+
+void Application::ShowError(const QString& message) {
+    presenter_(ErrorText(message), ErrorCaption(applicationFilePath()));
+}
+
+void Application::ShowException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception& known) {
+        ShowError(QString::fromUtf8(known.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Unknown error"));
+    }
+}
+
+}  // namespace trevalo::app

@@ -1,0 +1,32 @@
+// The application object: the one place where errors end up. An exception that leaves any event
+// handler stops that handler and is shown in a message box; the program goes on.
+#pragma once
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace trevalo::app {
+
+class Application final : public QApplication {
+    Q_OBJECT
+public:
+    // Shows a message box: text and caption as worded by ErrorMessages.h.
+    using Presenter = std::function<void(const QString& text, const QString& caption)>;
+
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows `message` as an error (also used for the shell's own failure reports).
+    void ShowError(const QString& message);
+    void ShowException(std::exception_ptr error);
+
+    // The default presenter is a modal box with a stop icon and one OK button.
+    void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
+
+private:
+    Presenter presenter_;
+};
+
+}  // namespace trevalo::app

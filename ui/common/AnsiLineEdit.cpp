@@ -1,0 +1,61 @@
+// Text fields for Windows-1251 text.
+#include "AnsiLineEdit.h"
+
+#include <QValidator>
+
+#include "platform/Cp1251.h"
+
+namespace trevalo::ui {
+namespace {
+
+// Drops what Windows-1251 cannot hold, so pasted text keeps the rest.
+class AnsiValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& position) const override {
+        QString kept;
+        kept.reserve(input.size());
+        int keptBeforeCursor = 0;
+        for (int i = 0; i < input.size(); ++i) {
+            if (!platform::EncodeCp1251(input[i].unicode())) continue;
+            kept.append(input[i]);
+            if (i < position) ++keptBeforeCursor;
+        }
+        if (kept.size() != input.size()) {
+            input = kept;
+            position = keptBeforeCursor;
+        }
+        return Acceptable;
+    }
+};
+
+}  // namespace
+
+AnsiLineEdit::AnsiLineEdit(int typedLimit, QWidget* parent)
+    : QLineEdit(parent), typedLimit_(typedLimit) {
+    setValidator(new AnsiValidator(this));
+    FollowLength();
+    connect(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
+}
+
+std::string AnsiLineEdit::Bytes() const {
+    const QString value = text();
+    return platform::EncodeCp1251(std::u16string_view(
+        reinterpret_cast<const char16_t*>(value.utf16()), static_cast<std::size_t>(value.size())));
+}
+
+void AnsiLineEdit::SetBytes(std::string_view bytes) {
+    const std::u16string decoded = platform::DecodeCp1251(bytes);
+    // Raised first: QLineEdit would otherwise cut a programmatic text to the typing limit.
+    setMaxLength(std::max(maxLength(), static_cast<int>(decoded.size())));
+    setText(QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size())));
+}
+
+// Typing may not go past the limit, nor past a longer text that was set.
+void AnsiLineEdit::FollowLength() {
+    if (typedLimit_ < 0) return;
+    setMaxLength(std::max(typedLimit_, static_cast<int>(text().size())));
+}
+
+}  // namespace trevalo::ui

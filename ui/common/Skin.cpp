@@ -1,0 +1,87 @@
+// Skin rendering and the pixel regions derived from it.
+#include "Skin.h"
+
+#include <QBitmap>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace trevalo::ui {
+
+QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
+    const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
+                       static_cast<int>(std::ceil(logicalSize.height() * dpr)));
+    QImage image(device, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!device.isEmpty()) {
+        QSvgRenderer renderer(resource);
+        if (renderer.isValid()) {
+            QPainter painter(&image);
+            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(device)));
+        }
+    }
+    image.convertTo(QImage::Format_ARGB32);
+
+    const QRgb key = KeyGreen.rgb() & RGB_MASK;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const bool opaque = qAlpha(pixel) >= 128 && (pixel & RGB_MASK) != key;
+            line[x] = opaque ? (pixel | 0xff000000u) : 0u;
+        }
+    }
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
+QRegion OpaqueRegion(const QImage& skin) {
+    const qreal dpr = skin.devicePixelRatio();
+    const QSize logical(static_cast<int>(std::floor(skin.width() / dpr + 1e-6)),
+                        static_cast<int>(std::floor(skin.height() / dpr + 1e-6)));
+    if (logical.isEmpty()) return {};
+
+    QImage mask(logical, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    for (int y = 0; y < logical.height(); ++y) {
+        const int top = static_cast<int>(std::floor(y * dpr + 1e-6));
+        const int bottom =
+            std::min(skin.height(), static_cast<int>(std::ceil((y + 1) * dpr - 1e-6)));
+        auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < logical.width(); ++x) {
+            const int left = static_cast<int>(std::floor(x * dpr + 1e-6));
+            const int right =
+                std::min(skin.width(), static_cast<int>(std::ceil((x + 1) * dpr - 1e-6)));
+            bool opaque = left < right && top < bottom;
+            for (int sy = top; opaque && sy < bottom; ++sy) {
+                const auto* in = reinterpret_cast<const QRgb*>(skin.constScanLine(sy));
+                for (int sx = left; opaque && sx < right; ++sx) opaque = qAlpha(in[sx]) == 255;
+            }
+            if (opaque) out[x] = 0xff000000u;
+        }
+    }
+    return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
+}
+
+QRegion RoundedRegion(QSize size, int cornerDiameter) {
+    if (size.isEmpty()) return {};
+    QImage mask(size, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const qreal radius = cornerDiameter / 2.0;
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    }
+    // Anti-aliased edge pixels count when at least half covered.
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? 0xff000000u : 0u;
+    }
+    return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
+}
+
+}  // namespace trevalo::ui

@@ -1,0 +1,98 @@
+// Skinned, colour-keyed windows.
+#include "SkinnedWindow.h"
+
+#include <QChildEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "FlatButton.h"
+#include "Fonts.h"
+#include "Picture.h"
+#include "Skin.h"
+#include "WindowStack.h"
+
+namespace trevalo::ui {
+
+SkinnedWindow::SkinnedWindow(QSize clientSize, QPoint place)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setFixedSize(clientSize);
+    move(place);
+    setFont(BaseFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, KeyGreen);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    WindowStack::Instance().Register(this);
+}
+
+SkinnedWindow::~SkinnedWindow() {
+    WindowStack::Instance().Unregister(this);
+}
+
+QRegion SkinnedWindow::ShapeOf(const QWidget& child) {
+    if (const auto* picture = qobject_cast<const Picture*>(&child)) return picture->OpaqueArea();
+    if (qobject_cast<const QLabel*>(&child) || qobject_cast<const FlatButton*>(&child)) return {};
+    const QRegion whole(child.rect());
+    return child.mask().isEmpty() ? whole : child.mask() & whole;
+}
+
+void SkinnedWindow::UpdateShape() {
+    if (!isVisible()) {
+        shapeDirty_ = true;
+        return;
+    }
+    shapeDirty_ = false;
+    QRegion shape;
+    for (QObject* object : children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow() || !child->isVisibleTo(this)) continue;
+        shape += ShapeOf(*child).translated(child->pos());
+    }
+    shape &= QRegion(rect());
+    // An empty mask would mean "no shape" to Qt and show the whole green window.
+    if (shape.isEmpty()) shape = QRegion(0, 0, 1, 1);
+    setMask(shape);
+}
+
+bool SkinnedWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) child->installEventFilter(this);
+    }
+    return QWidget::event(event);
+}
+
+bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched->parent() == this) UpdateShape();
+            break;
+        default:
+            if (event->type() == Picture::ShapeChanged && watched->parent() == this) UpdateShape();
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SkinnedWindow::showEvent(QShowEvent* event) {
+    if (centreOnFirstShow_ && !event->spontaneous()) {
+        centreOnFirstShow_ = false;
+        QRect desktop;
+        for (const QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
+        move(desktop.left() + (desktop.width() - width()) / 2,
+             desktop.top() + (desktop.height() - height()) / 2);
+    }
+    QWidget::showEvent(event);
+    if (shapeDirty_) {
+        shapeDirty_ = false;
+        // isVisible() is already true here, so the shape is built now.
+        UpdateShape();
+    }
+}
+
+}  // namespace trevalo::ui

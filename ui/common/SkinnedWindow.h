@@ -1,0 +1,45 @@
+// The frame every window of the program shares: borderless, of fixed client size, at a fixed
+// place on the screen, filled with the key green, and shaped so that whatever stays key green is
+// see-through and click-through. The shape follows the child controls as they move, resize, show
+// and hide (the sliding list included).
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QWidget>
+
+namespace trevalo::ui {
+
+class SkinnedWindow : public QWidget {
+    Q_OBJECT
+public:
+    SkinnedWindow(QSize clientSize, QPoint place);
+    ~SkinnedWindow() override;
+
+    // Activation came to this window from another window of the program, or it is the program's
+    // first activation (see WindowStack).
+    virtual void OnActivatedFromOwnWindow() {}
+
+    // Rebuilds the window's shape from its children at once; needed only after changing a
+    // child's mask, which sends no event.
+    void UpdateShape();
+
+    // What a child control adds to the window's shape, in the child's coordinates: a picture its
+    // opaque part, labels and flat buttons nothing (they draw on the skin beneath them), any other
+    // control its mask or, without one, its whole rectangle.
+    static QRegion ShapeOf(const QWidget& child);
+
+protected:
+    // The first showing places the window in the middle of the whole desktop instead of `place`.
+    void CentreOnDesktopWhenFirstShown() { centreOnFirstShow_ = true; }
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool centreOnFirstShow_ = false;
+    bool shapeDirty_ = true;
+};
+
+}  // namespace trevalo::ui

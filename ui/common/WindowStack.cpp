@@ -1,0 +1,136 @@
+// Window stacking and activation of the program's own windows.
+#include "WindowStack.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWindow>
+#include <algorithm>
+
+#include "Deliver.h"
+#include "SkinnedWindow.h"
+
+namespace trevalo::ui {
+
+namespace {
+// How long a requested activation may take before the window system's reports count again
+// (a window manager may refuse the request).
+constexpr qint64 PendingActivationMs = 1000;
+
+SkinnedWindow* OwnWindowOf(QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget ? qobject_cast<SkinnedWindow*>(widget->window()) : nullptr;
+}
+}  // namespace
+
+// Watches the whole application for clicks into, and keyboard activation of, the program's
+// windows.
+class WindowStackWatcher final : public QObject {
+public:
+    explicit WindowStackWatcher(WindowStack& stack) : QObject(qApp), stack_(stack) {
+        qApp->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
+            for (const auto& window : stack_.order_)
+                if (window && window->windowHandle() == focus) {
+                    stack_.WindowSystemActivated(window);
+                    return;
+                }
+        });
+    }
+
+protected:
+    // A press in an inactive window of the program activates it before the press is handled.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+            if (SkinnedWindow* window = OwnWindowOf(watched);
+                window && window != stack_.active_ && window->isVisible()) {
+                stack_.pending_ = nullptr;
+                stack_.Activated(window);
+            }
+        }
+        return false;
+    }
+
+private:
+    WindowStack& stack_;
+};
+
+WindowStack& WindowStack::Instance() {
+    static WindowStack stack;
+    return stack;
+}
+
+void WindowStack::Watch() {
+    if (!watcher_ && qApp) watcher_ = new WindowStackWatcher(*this);
+}
+
+void WindowStack::Register(SkinnedWindow* window) {
+    Watch();
+    order_.emplace_back(window);
+}
+
+void WindowStack::Unregister(SkinnedWindow* window) {
+    std::erase_if(order_, [window](const auto& entry) { return !entry || entry == window; });
+    if (active_ == window) active_ = nullptr;
+    if (pending_ == window) pending_ = nullptr;
+}
+
+void WindowStack::RaiseInOrder(SkinnedWindow* window) {
+    std::erase_if(order_, [window](const auto& entry) { return !entry || entry == window; });
+    order_.emplace_back(window);
+}
+
+SkinnedWindow* WindowStack::Topmost() const {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if (*it && (*it)->isVisible() && (*it)->isEnabled()) return *it;
+    return nullptr;
+}
+
+void WindowStack::RequestActivation(SkinnedWindow* window) {
+    window->raise();
+    window->activateWindow();
+    pending_ = window;
+    pendingSince_.start();
+}
+
+void WindowStack::Show(SkinnedWindow* window) {
+    RaiseInOrder(window);
+    window->show();
+    RequestActivation(window);
+    Activated(window);
+}
+
+void WindowStack::Hide(SkinnedWindow* window) {
+    const bool wasActive = active_ == window;
+    window->hide();
+    if (!wasActive) return;
+    active_ = nullptr;
+    if (SkinnedWindow* next = Topmost()) {
+        RequestActivation(next);
+        Activated(next);
+    }
+}
+
+void WindowStack::Activated(SkinnedWindow* window) {
+    if (active_ == window) return;
+    active_ = window;
+    RaiseInOrder(window);
+    window->OnActivatedFromOwnWindow();
+}
+
+void WindowStack::WindowSystemActivated(SkinnedWindow* window) {
+    if (pending_) {
+        const bool stale = pending_ != window;
+        if (!stale || pendingSince_.elapsed() >= PendingActivationMs) pending_ = nullptr;
+        if (!stale) return;
+        if (pending_) return;
+    }
+    if (!window->isVisible() || window == active_) return;
+    // Not inside an event handler of ours: run as one, so that its errors are reported there.
+    QPointer<SkinnedWindow> target = window;
+    RunAsEvent([this, target] {
+        if (target) Activated(target);
+    });
+}
+
+}  // namespace trevalo::ui

@@ -1,0 +1,57 @@
+// The program's own account of which of its windows is on top and which is active. Qt leaves the
+// order of activation to the window manager; the windows here rely on it being immediate:
+// showing a window activates it, hiding the active window activates the topmost remaining one
+// before the hide returns, and a window learns when activation came to it from another window of
+// the program (not from another application).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <vector>
+
+namespace trevalo::ui {
+
+class SkinnedWindow;
+
+class WindowStack final {
+public:
+    static WindowStack& Instance();
+
+    void Register(SkinnedWindow* window);
+    void Unregister(SkinnedWindow* window);
+
+    // Shows `window` above the program's other windows and activates it.
+    void Show(SkinnedWindow* window);
+
+    // Hides `window`. When it was the active window, the topmost remaining visible, enabled window
+    // is activated before this returns.
+    void Hide(SkinnedWindow* window);
+
+    // Activation has come to `window`: by Show or Hide, by a click into it, or by the window
+    // system. Repeats are ignored. When the previously active window of the program was another
+    // one (or none yet), the window's OnActivatedFromOwnWindow runs before this returns.
+    void Activated(SkinnedWindow* window);
+
+    SkinnedWindow* Active() const { return active_; }
+    SkinnedWindow* Topmost() const;
+
+private:
+    WindowStack() = default;
+
+    void Watch();
+    void RaiseInOrder(SkinnedWindow* window);
+    void RequestActivation(SkinnedWindow* window);
+    void WindowSystemActivated(SkinnedWindow* window);
+
+    friend class WindowStackWatcher;
+
+    std::vector<QPointer<SkinnedWindow>> order_;  // bottom first
+    QPointer<SkinnedWindow> active_;
+    // An activation this program asked the window system for and already accounted for; the
+    // window system's own reports before it arrives are stale.
+    QPointer<SkinnedWindow> pending_;
+    QElapsedTimer pendingSince_;
+    QPointer<QObject> watcher_;
+};
+
+}  // namespace trevalo::ui

@@ -1,0 +1,32 @@
+// The link list as the list control shows it: the entry lines exactly as stored, decoded from
+// Windows-1251 only when a row is drawn, so even a very long list costs one string per entry.
+#pragma once
+
+#include <QAbstractListModel>
+#include <string>
+
+#include "store/LinkFile.h"
+
+namespace trevalo::ui {
+
+class EntryListModel final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    const store::EntryList& Lines() const { return lines_; }
+
+    void Reset(store::EntryList lines);
+    void Append(std::string line);
+    // False, and nothing changed, for a row outside the list.
+    bool Replace(int row, std::string line);
+    bool Remove(int row);
+
+private:
+    store::EntryList lines_;
+};
+
+}  // namespace trevalo::ui

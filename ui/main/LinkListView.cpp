@@ -1,0 +1,131 @@
+// The link list control.
+#include "LinkListView.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "EntryListModel.h"
+
+namespace trevalo::ui {
+namespace {
+
+// Plain rows: the text from the left edge, cut off at the right edge without an ellipsis.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        // No width of its own: rows are as wide as the list, so there is nothing to scroll to.
+        return {1, LinkListView::ItemHeight};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& colours = option.palette;
+        if (selected)
+            painter->fillRect(option.rect, colours.color(QPalette::Active, QPalette::Highlight));
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->setFont(option.font);
+        painter->setPen(
+            colours.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QRect text = option.rect.adjusted(2, 0, 0, 0);
+        painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
+        if ((option.state & QStyle::State_HasFocus) && selected) {
+            QPen dotted(colours.color(QPalette::Active, QPalette::HighlightedText), 1, Qt::DotLine);
+            painter->setPen(dotted);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
+bool IsTypedCharacter(const QKeyEvent& event) {
+    const QString text = event.text();
+    return text.size() == 1 && text[0].isPrint();
+}
+
+}  // namespace
+
+LinkListView::LinkListView(EntryListModel& model, QWidget* parent)
+    : QListView(parent), model_(model) {
+    setModel(&model_);
+    setItemDelegate(new RowDelegate(this));
+    setUniformItemSizes(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // The skin draws the rim around the list, so its client area is the whole control.
+    setFrameStyle(QFrame::NoFrame);
+}
+
+int LinkListView::SelectedIndex() const {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isSelected(current)) return -1;
+    return current.row();
+}
+
+void LinkListView::SelectIndex(int index) {
+    if (index < 0 || index >= model_.rowCount()) {
+        selectionModel()->clear();
+        return;
+    }
+    const QModelIndex target = model_.index(index);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+}
+
+void LinkListView::keyPressEvent(QKeyEvent* event) {
+    emit KeyDown(event->key());
+    const bool backspace = event->key() == Qt::Key_Backspace;
+    if (backspace || IsTypedCharacter(*event)) {
+        const QChar typed = backspace ? QChar() : event->text()[0];
+        if (const auto found = typeAhead_.Type(typed, backspace, model_.Lines()))
+            SelectIndex(*found);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void LinkListView::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats its press, not its release.
+    if (event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
+    emit KeyUp(event->key());
+    event->accept();
+}
+
+// A press below the last row leaves the selection as it is.
+void LinkListView::mousePressEvent(QMouseEvent* event) {
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+// The whole list reacts to a left double click, on a row or not.
+void LinkListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListView::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit DblClick();
+}
+
+void LinkListView::focusOutEvent(QFocusEvent* event) {
+    QListView::focusOutEvent(event);
+    emit FocusLeft();
+}
+
+// Qt's own incremental search would compete with the type-ahead above.
+void LinkListView::keyboardSearch(const QString&) {}
+
+}  // namespace trevalo::ui

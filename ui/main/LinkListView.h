@@ -1,0 +1,47 @@
+// The main window's list control: one text row per entry line, 13 pixels high, clipped at the
+// right edge and never scrolled sideways, with the list's own type-ahead. Its key and mouse
+// events go to the main window's handlers.
+#pragma once
+
+#include <QListView>
+
+#include "TypeAhead.h"
+
+namespace trevalo::ui {
+
+class EntryListModel;
+
+class LinkListView final : public QListView {
+    Q_OBJECT
+public:
+    LinkListView(EntryListModel& model, QWidget* parent);
+
+    // -1 when nothing is selected. Selecting an index outside the list selects nothing.
+    int SelectedIndex() const;
+    void SelectIndex(int index);
+
+    // For tests: the type-ahead's clock.
+    void SetTypeAheadClock(TypeAhead::Clock clock) { typeAhead_ = TypeAhead(std::move(clock)); }
+
+    static constexpr int ItemHeight = 13;
+
+signals:
+    void DblClick();
+    void KeyDown(int key);
+    void KeyUp(int key);
+    void FocusLeft();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+
+private:
+    EntryListModel& model_;
+    TypeAhead typeAhead_;
+};
+
+}  // namespace trevalo::ui
