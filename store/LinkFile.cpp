@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 
 #include "platform/AtomicFile.h"
@@ -39,6 +40,50 @@ std::string ErrnoReason() {
     throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
 }
 
+// Calls `take` with every line of `bytes`, by the rules of LinkFile::SplitLines. The next CR and
+// LF are found with memchr and remembered, so lone CRs or LFs never make the search for the other
+// one run over the same bytes again.
+template <typename Take>
+void ForEachLine(std::string_view bytes, Take&& take) {
+    const std::size_t size = bytes.size();
+    auto next = [&](char c, std::size_t from) {
+        const void* hit = std::memchr(bytes.data() + from, c, size - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) : size;
+    };
+    std::size_t start = 0;
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    while (start < size) {
+        if (cr < start) cr = next('\r', start);
+        if (lf < start) lf = next('\n', start);
+        const std::size_t end = std::min(cr, lf);
+        take(bytes.substr(start, end - start));
+        start = (end == cr && end + 1 == lf) ? end + 2 : end + 1;
+    }
+}
+
+// Makes `list` hold `lines`, reusing the strings it already has: reloading an unchanged list
+// allocates nothing, where building new strings and freeing the old ones took most of a load.
+// Everything that can throw happens before `list` is touched, so a failure leaves it as it was.
+void ReplaceItems(EntryList& list, const std::vector<std::string_view>& lines) {
+    const std::size_t count = lines.size();
+    const std::size_t kept = std::min(count, list.size());
+    std::vector<std::string> made;  // for reused slots too small to hold their line, then new ones
+    made.reserve(count - kept);
+    for (std::size_t i = 0; i < count; ++i)
+        if (i >= kept || list[i].capacity() < lines[i].size()) made.emplace_back(lines[i]);
+    list.reserve(count);
+
+    auto next = made.begin();
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (list[i].capacity() < lines[i].size())
+            list[i].swap(*next++);
+        else
+            list[i].assign(lines[i]);  // fits: no allocation
+    }
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
+    for (; next != made.end(); ++next) list.push_back(std::move(*next));  // capacity reserved
+}
 }  // namespace
 
 LinkFile::LinkFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -56,15 +101,33 @@ void LinkFile::Load(EntryList& list) const {
     errno = 0;
     std::ifstream file(path_, std::ios::binary);
     if (!file) Fail("Cannot open file", path_, ErrnoReason());
-    // Read the whole file in one go; the size is only a hint (the file may grow meanwhile).
-    std::string bytes;
+    // Read the whole file in one go; the size is only a hint (the file may change meanwhile). One
+    // spare byte lets a file of the expected size end in a single read.
     std::error_code ec;
-    if (const auto size = std::filesystem::file_size(path_, ec); !ec) bytes.resize(size);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (file) bytes.append(std::istreambuf_iterator<char>(file), {});
+    const auto hint = std::filesystem::file_size(path_, ec);
+    std::size_t capacity = (ec ? 0 : static_cast<std::size_t>(hint)) + 1;
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t size = 0;
+    for (;;) {
+        file.read(bytes.get() + size, static_cast<std::streamsize>(capacity - size));
+        size += static_cast<std::size_t>(file.gcount());
+        if (!file) break;
+        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+        std::memcpy(larger.get(), bytes.get(), size);
+        bytes = std::move(larger);
+        capacity *= 2;
+    }
     if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
-    list = SplitLines(bytes);
+
+    const std::string_view content(bytes.get(), size);
+    if (list.empty()) {
+        list = SplitLines(content);
+        return;
+    }
+    std::vector<std::string_view> lines;
+    lines.reserve(list.size());
+    ForEachLine(content, [&](std::string_view line) { lines.push_back(line); });
+    ReplaceItems(list, lines);
 }
 
 void LinkFile::Save(const EntryList& list) const {
@@ -76,24 +139,8 @@ void LinkFile::Save(const EntryList& list) const {
 }
 
 EntryList LinkFile::SplitLines(std::string_view bytes) {
-    const std::size_t size = bytes.size();
-    // The next CR and LF are found with memchr and remembered, so lone CRs or LFs never make the
-    // search for the other one run over the same bytes again.
-    auto next = [&](char c, std::size_t from) {
-        const void* hit = std::memchr(bytes.data() + from, c, size - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) : size;
-    };
     EntryList lines;
-    std::size_t start = 0;
-    std::size_t cr = next('\r', 0);
-    std::size_t lf = next('\n', 0);
-    while (start < size) {
-        if (cr < start) cr = next('\r', start);
-        if (lf < start) lf = next('\n', start);
-        const std::size_t end = std::min(cr, lf);
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = (end == cr && end + 1 == lf) ? end + 2 : end + 1;
-    }
+    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

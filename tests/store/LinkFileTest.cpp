@@ -75,6 +75,31 @@ TEST_F(LinkFileTest, HundredThousandLines) {
     EXPECT_EQ(back, list);
 }
 
+// Load reuses the strings the list already holds; whatever they held, only the file's lines remain.
+TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
+    const std::string l40(40, 'L');
+    const std::string l90 = MakeEntry("Длинное имя", "https://example.org/some/where");
+    struct Case {
+        EntryList before;
+        EntryList file;
+    } cases[] = {
+        {{"a", l40, "b"},
+         {l90, "x", l90 + "2", l90 + "3", "y"}},  // too small, fits, too small, new
+        {{l90, l90, l90, l90}, {"p", "", "q"}},   // fewer and shorter
+        {{l90}, {}},
+        {{}, {l40, "z"}},
+        {{"same", "same"}, {"same", "same"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.file));
+        LinkFile file(Path());
+        file.Save(c.file);
+        EntryList list = c.before;
+        file.Load(list);
+        EXPECT_EQ(list, c.file);
+    }
+}
+
 TEST_F(LinkFileTest, EmptyListIsAnEmptyFile) {
     Write(Path(), "old\r\n");
     LinkFile(Path()).Save({});
