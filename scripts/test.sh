@@ -13,7 +13,11 @@ CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TY
     -DTREVALO_FUZZ=ON
 cmake --build "$fuzz" -j "$jobs"
 
+# store/ and platform/ cross-built for Windows; the main build runs their tests under Wine.
+windows="$here/build/windows"
+TREVALO_JOBS="$jobs" "$here/tests/windows/run-under-wine.sh" build "$here" "$windows"
+
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTREVALO_FUZZ_BINARY_DIR="$fuzz/tests/fuzz"
+    -DTREVALO_FUZZ_BINARY_DIR="$fuzz/tests/fuzz" -DTREVALO_WINDOWS_BINARY_DIR="$windows"
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
