@@ -2,6 +2,7 @@
 // desktop's defaults, and the connection is what the network service (or the routing table) says.
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInformation>
@@ -27,6 +28,7 @@ namespace {
 constexpr int kCouldNotRun = -1;
 constexpr int kCrashed = -2;
 constexpr int kOpenerToolMissing = 3;  // xdg-open: no program can open the target
+constexpr qint64 kOpenerVerdictMs = 30000;
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,11 +68,12 @@ QString WithGuessedScheme(const QString& target) {
     return target;
 }
 
-QString OpenFailure(const QString& target, int exitCode) {
+// `target` as the user wrote it, `handed` as the opener got it.
+QString OpenFailure(const QString& target, const QString& handed, int exitCode) {
     QString reason;
     if (exitCode == kCouldNotRun)
         reason = QStringLiteral("в системе нет программы xdg-open (пакет xdg-utils)");
-    else if (!LooksLikeUrl(target) && !QFileInfo::exists(target))
+    else if (!LooksLikeUrl(handed) && !QFileInfo::exists(handed))
         reason = QStringLiteral("такого файла или папки нет");
     else if (exitCode == kOpenerToolMissing)
         reason = QStringLiteral("нет программы, которая умеет это открывать");
@@ -195,9 +198,17 @@ private:
 
     void Open(const QString& target) {
         if (target.isEmpty()) return;
-        Run(QStringLiteral("xdg-open"), {desktop::OpenerArgument(WithGuessedScheme(target))}, false,
-            [this, target](int exitCode, const QByteArray&) {
-                if (exitCode != 0) Fail(OpenFailure(target, exitCode));
+        const QString handed = desktop::OpenerArgument(WithGuessedScheme(target));
+        QElapsedTimer started;
+        started.start();
+        Run(QStringLiteral("xdg-open"), {handed}, false,
+            [this, target, handed, started](int exitCode, const QByteArray&) {
+                // Without a desktop environment xdg-open waits for the program it started and
+                // passes on its exit code; a late one is that program's, not a failure to open.
+                if (exitCode == 0 ||
+                    (exitCode != kCouldNotRun && started.elapsed() > kOpenerVerdictMs))
+                    return;
+                Fail(OpenFailure(target, handed, exitCode));
             });
     }
 

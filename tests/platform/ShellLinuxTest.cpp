@@ -203,6 +203,8 @@ TEST_F(ShellLinuxTest, ReportsTargetsTheOpenerCouldNotOpen) {
         {"foo://bar", 3,
          "Не удалось открыть \"foo://bar\": нет программы, которая умеет это открывать."},
         {"report.odt", 1, "Не удалось открыть \"report.odt\"."},
+        {"www.example.ru", 3,
+         "Не удалось открыть \"www.example.ru\": нет программы, которая умеет это открывать."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target + " exit " + std::to_string(c.exitCode));
