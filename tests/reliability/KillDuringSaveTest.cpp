@@ -57,7 +57,7 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeList) {
     const auto start = Clock::now();
     for (int i = 0; i < 5; ++i) file.Save(oldList);
     const auto saveTime = (Clock::now() - start) / 5;
-    const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(saveTime * 6) +
+    const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(saveTime * 3) +
                         std::chrono::microseconds(500);
 
     constexpr int Kills = 300;
@@ -67,7 +67,7 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeList) {
     int interrupted = 0;  // kills that left a save's temporary file: they hit a save mid-way
     int damaged = 0;
     for (int round = 0; round < Kills; ++round) {
-        file.Save(oldList);
+        WriteBytes(file.path(), oldBytes);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) SaveForever(file, oldList, newList);
