@@ -31,6 +31,11 @@ void Application::ShowError(const QString& message) {
     presenter_(ErrorText(message), ErrorCaption(applicationFilePath()));
 }
 
+void Application::ReportFailuresOf(platform::Shell& shell) {
+    shell.SetFailureHandler(
+        [this](const std::string& message) { ShowError(QString::fromStdString(message)); });
+}
+
 void Application::ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));

@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 
+#include "platform/Shell.h"
+
 namespace trevalo::app {
 
 class Application final : public QApplication {
@@ -21,6 +23,9 @@ public:
     // Shows `message` as an error (also used for the shell's own failure reports).
     void ShowError(const QString& message);
     void ShowException(std::exception_ptr error);
+
+    // The shell's reports of targets it could not open go to the same message box.
+    void ReportFailuresOf(platform::Shell& shell);
 
     // The default presenter is a modal box with a stop icon and one OK button.
     void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }

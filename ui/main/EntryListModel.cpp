@@ -16,9 +16,9 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void EntryListModel::Reset(store::EntryList lines) {
+void EntryListModel::Swap(store::EntryList& lines) {
     beginResetModel();
-    lines_ = std::move(lines);
+    lines_.swap(lines);
     endResetModel();
 }
 

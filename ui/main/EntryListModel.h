@@ -19,7 +19,8 @@ public:
 
     const store::EntryList& Lines() const { return lines_; }
 
-    void Reset(store::EntryList lines);
+    // Takes `lines` as the list and gives back the previous list in their place.
+    void Swap(store::EntryList& lines);
     void Append(std::string line);
     // False, and nothing changed, for a row outside the list.
     bool Replace(int row, std::string line);

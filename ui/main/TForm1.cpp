@@ -286,9 +286,8 @@ void TForm1::RebuildListRegion() {
 void TForm1::FormActivate() {
     RebuildListRegion();
     SetMenuWidth(0);
-    store::EntryList loaded;
-    file_.Load(loaded);
-    model_->Reset(std::move(loaded));
+    file_.Load(spareLines_);
+    model_->Swap(spareLines_);
 }
 
 void TForm1::RbuttonClick() {

@@ -1,0 +1,95 @@
+// Skin rendering to the colour-key model and the regions taken from it.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "ui/common/Skin.h"
+
+namespace trevalo::test {
+namespace {
+
+using ui::OpaqueRegion;
+using ui::RenderSkin;
+using ui::RoundedRegion;
+
+class SkinTest : public ::testing::Test {
+protected:
+    // A 4×1 picture: a 60 % covered orange pixel, a 40 % covered one, one in the key green, and
+    // one left empty.
+    QString WriteSvg() {
+        const QString path = dir_.filePath(QStringLiteral("test.svg"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="1" viewBox="0 0 4 1">
+            <rect x="0" y="0" width="1" height="1" fill="#c86432" fill-opacity="0.6"/>
+            <rect x="1" y="0" width="1" height="1" fill="#c86432" fill-opacity="0.4"/>
+            <rect x="2" y="0" width="1" height="1" fill="#008000"/>
+        </svg>)");
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SkinTest, PixelsBecomeOpaqueInTheirOwnColourOrFullyTransparent) {
+    const QString svg = WriteSvg();
+    for (const qreal dpr : {1.0, 2.0}) {
+        SCOPED_TRACE(dpr);
+        const QImage image = RenderSkin(svg, QSize(4, 1), dpr);
+        ASSERT_EQ(image.size(), QSize(4, 1) * dpr);
+        EXPECT_EQ(image.devicePixelRatio(), dpr);
+        const auto at = [&](int x) { return image.pixel(static_cast<int>(x * dpr), 0); };
+        // Not darkened by the partial coverage (premultiplied it would be about 60 %), so edges
+        // get no dark fringe; one step of rounding is all that differs.
+        EXPECT_EQ(qAlpha(at(0)), 255);
+        EXPECT_NEAR(qRed(at(0)), 0xc8, 1);
+        EXPECT_NEAR(qGreen(at(0)), 0x64, 1);
+        EXPECT_NEAR(qBlue(at(0)), 0x32, 1);
+        EXPECT_EQ(qAlpha(at(1)), 0);
+        EXPECT_EQ(qAlpha(at(2)), 0);  // the key colour itself is see-through
+        EXPECT_EQ(qAlpha(at(3)), 0);
+        EXPECT_EQ(OpaqueRegion(image), QRegion(0, 0, 1, 1));
+    }
+}
+
+TEST_F(SkinTest, AnUnknownResourceRendersNothing) {
+    const QImage image = RenderSkin(QStringLiteral(":/no/such.svg"), QSize(5, 5), 1.0);
+    EXPECT_EQ(image.size(), QSize(5, 5));
+    EXPECT_TRUE(OpaqueRegion(image).isEmpty());
+}
+
+TEST_F(SkinTest, ALogicalPixelIsOpaqueOnlyWhenAllItsDevicePixelsAre) {
+    // Three logical pixels with a hole in device pixel 2, which only logical pixel 1 covers (at
+    // 1.5 logical pixel 1 spans device pixels 1 and 2, sharing 1 with logical pixel 0).
+    const std::pair<qreal, QSize> cases[] = {{2.0, {6, 2}}, {1.5, {5, 2}}};
+    for (const auto& [dpr, device] : cases) {
+        SCOPED_TRACE(dpr);
+        QImage image(device, QImage::Format_ARGB32);
+        image.fill(0xff102030u);
+        image.setPixel(2, 0, 0u);
+        image.setDevicePixelRatio(dpr);
+        EXPECT_EQ(OpaqueRegion(image), QRegion(0, 0, 1, 1) + QRegion(2, 0, 1, 1));
+    }
+}
+
+TEST(RoundedRegionTest, CornersAreCutByElevenPixelEllipses) {
+    const QRegion region = RoundedRegion(QSize(205, 271), 11);
+    EXPECT_EQ(region.boundingRect(), QRect(0, 0, 205, 271));
+    struct Point {
+        QPoint at;
+        bool inside;
+    };
+    for (const auto& [at, inside] :
+         {Point{{0, 0}, false}, Point{{1, 1}, false}, Point{{204, 0}, false},
+          Point{{0, 270}, false}, Point{{203, 269}, false}, Point{{2, 2}, true},
+          Point{{6, 0}, true}, Point{{0, 6}, true}, Point{{100, 135}, true},
+          Point{{204, 135}, true}}) {
+        EXPECT_EQ(region.contains(at), inside) << at.x() << "," << at.y();
+    }
+    EXPECT_TRUE(RoundedRegion(QSize(0, 271), 11).isEmpty());
+}
+
+}  // namespace
+}  // namespace trevalo::test
