@@ -29,15 +29,17 @@ TEST_F(AnsiLineEditTest, TypingStopsAtTheLimitButASetTextMayBeLonger) {
     EXPECT_EQ(field.text(), QStringLiteral("шестx"));
 }
 
-TEST_F(AnsiLineEditTest, RefusesWhatWindows1251CannotHoldAndGivesItsBytes) {
+TEST_F(AnsiLineEditTest, RefusesWhatAStoredLineCannotHoldAndGivesItsBytes) {
     AnsiLineEdit field(-1, nullptr);
     TypeText(&field, QString::fromUtf8("Ёж€漢z"));
     EXPECT_EQ(field.text(), QString::fromUtf8("Ёж€z"));
     EXPECT_EQ(field.Bytes(), std::string("\xA8\xE6\x88z"));
-    field.setText(QString::fromUtf8("a漢b"));  // pasted or set text keeps the rest
-    QTest::keyClick(&field, Qt::Key_End);
-    TypeText(&field, QStringLiteral("c"));
-    EXPECT_EQ(field.text(), QStringLiteral("abc"));
+    // Pasted text keeps what can be stored.
+    for (const char16_t odd : {u'\r', u'\n', u'\0', u'漢'}) {
+        field.clear();
+        field.insert(QStringLiteral("a") + QChar(odd) + QStringLiteral("b"));
+        EXPECT_EQ(field.text(), QStringLiteral("ab")) << int(odd);
+    }
 }
 
 }  // namespace

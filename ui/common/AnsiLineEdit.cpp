@@ -8,7 +8,8 @@
 namespace trevalo::ui {
 namespace {
 
-// Drops what Windows-1251 cannot hold, so pasted text keeps the rest.
+// Drops what a stored line cannot hold (characters outside Windows-1251, and the line ends and
+// the zero character that would split or cut it), so pasted text keeps the rest.
 class AnsiValidator final : public QValidator {
 public:
     using QValidator::QValidator;
@@ -18,7 +19,10 @@ public:
         kept.reserve(input.size());
         int keptBeforeCursor = 0;
         for (int i = 0; i < input.size(); ++i) {
-            if (!platform::EncodeCp1251(input[i].unicode())) continue;
+            const char16_t character = input[i].unicode();
+            if (character == u'\r' || character == u'\n' || character == u'\0' ||
+                !platform::EncodeCp1251(character))
+                continue;
             kept.append(input[i]);
             if (i < position) ++keptBeforeCursor;
         }

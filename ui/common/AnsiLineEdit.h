@@ -1,5 +1,6 @@
 // A one-line text field holding Windows-1251 text: it refuses characters the code page cannot
-// hold, and its length limit applies to typing only, so a longer text can still be set.
+// hold and line breaks, and its length limit applies to typing only, so a longer text can still
+// be set.
 #pragma once
 
 #include <QLineEdit>

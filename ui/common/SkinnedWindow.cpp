@@ -4,6 +4,8 @@
 #include <QChildEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -20,10 +22,8 @@ SkinnedWindow::SkinnedWindow(QSize clientSize, QPoint place)
     setFixedSize(clientSize);
     move(place);
     setFont(BaseFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, KeyGreen);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    // Painted, not set in the palette: the controls would inherit the green for their frames.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     WindowStack::Instance().Register(this);
 }
 
@@ -77,6 +77,11 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
             break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void SkinnedWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), KeyGreen);
 }
 
 void SkinnedWindow::showEvent(QShowEvent* event) {

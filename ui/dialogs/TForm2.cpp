@@ -30,6 +30,9 @@ TForm2::TForm2() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     Label2 = new QLabel(QStringLiteral("Адрес ссылки"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(120, 96, 72, 13);
+    // Labels fit their captions, whatever the stand-in font's width.
+    Label1->adjustSize();
+    Label2->adjustSize();
 
     QPalette white = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})

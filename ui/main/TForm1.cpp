@@ -142,7 +142,7 @@ TForm1::TForm1(platform::Shell& shell)
     PaintAllGroups(listColours, QPalette::Text, QColor(192, 192, 192));
     PaintAllGroups(listColours, QPalette::Highlight, QColor(10, 36, 106));
     PaintAllGroups(listColours, QPalette::HighlightedText, QColor(255, 255, 255));
-    // The scroll bar takes its colours from here, not from the window's key green.
+    // The scroll bar in the skin's blue-grey.
     PaintAllGroups(listColours, QPalette::Window, QColor(212, 216, 232));
     PaintAllGroups(listColours, QPalette::Button, QColor(212, 216, 232));
     menu->setPalette(listColours);
