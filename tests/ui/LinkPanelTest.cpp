@@ -396,6 +396,35 @@ TEST_F(LinkPanelTest, TheDeleteButtonAsksForConfirmationAndRemembersTheSelection
     EXPECT_EQ(Form1->Entries(), entries);
 }
 
+// ---- What the dialogs do with the list.
+
+TEST_F(LinkPanelTest, TheDialogsListOperationsKeepTheSelectionAndIgnoreIndicesOutsideTheList) {
+    Start();
+    OpenList();
+    SelectRow(1);
+    const std::string replaced = Entry("Новости дня", "https://news.example/today");
+    EXPECT_TRUE(Form1->ReplaceEntry(1, replaced));
+    EXPECT_EQ(Form1->SelectedIndex(), 1);
+    for (const int outside : {-1, 4, 100}) EXPECT_FALSE(Form1->ReplaceEntry(outside, "x"));
+    Form1->AppendEntry(Entry("Новая", "https://new.example"));
+    EXPECT_EQ(Form1->SelectedIndex(), 1);
+
+    entries[1] = replaced;
+    entries.push_back(Entry("Новая", "https://new.example"));
+    EXPECT_EQ(Form1->Entries(), entries);
+    Form1->SaveList();
+    EXPECT_EQ(ReadFile(), Joined(entries));
+
+    for (const int outside : {-1, 5, 100}) {
+        Form1->SelectIndex(2);
+        Form1->SelectIndex(outside);
+        EXPECT_EQ(Form1->SelectedIndex(), -1) << outside;
+    }
+    Form1->DeleteSelected();
+    EXPECT_EQ(Form1->Entries(), entries);
+    EXPECT_TRUE(errors.empty());
+}
+
 // ---- Search field and type-ahead.
 
 TEST_F(LinkPanelTest, TypingIntoTheSearchFieldMovesTheSelection) {
