@@ -2,12 +2,14 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace trevalo::platform::test {
@@ -23,9 +25,14 @@ public:
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
+    // Programs started by a test may still be writing into the folder for a moment.
     ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            std::error_code error;
+            std::filesystem::remove_all(path_, error);
+            if (!error && !std::filesystem::exists(path_, error)) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     const std::filesystem::path& path() const { return path_; }
 
