@@ -15,10 +15,12 @@
 namespace trevalo::store {
 namespace {
 
+// UTF-8 on every system, like the rest of the message.
 std::string FullPath(const std::filesystem::path& path) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).string();
+    const std::u8string text = (ec ? path : absolute).u8string();
+    return std::string(text.begin(), text.end());
 }
 
 // The system's reason as a sentence part: without a final full stop.
@@ -40,26 +42,68 @@ std::string ErrnoReason() {
     throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
 }
 
-// Calls `take` with every line of `bytes`, by the rules of LinkFile::SplitLines. The next CR and
-// LF are found with memchr and remembered, so lone CRs or LFs never make the search for the other
-// one run over the same bytes again.
+// Splits bytes that arrive in pieces into lines by the rules of LinkFile::SplitLines; a line, and
+// the CR LF that ends it, may be cut across pieces. The next CR and LF are found with memchr and
+// remembered, so lone CRs or LFs never make the search for the other one run over the same bytes
+// again.
+class LineSplitter final {
+public:
+    template <typename Take>
+    void Feed(std::string_view piece, Take&& take) {
+        if (afterCr_ && !piece.empty()) {
+            if (piece.front() == '\n') piece.remove_prefix(1);
+            afterCr_ = false;
+        }
+        const std::size_t size = piece.size();
+        auto next = [&](char c, std::size_t from) {
+            const void* hit = std::memchr(piece.data() + from, c, size - from);
+            return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - piece.data())
+                       : size;
+        };
+        std::size_t start = 0;
+        std::size_t cr = next('\r', 0);
+        std::size_t lf = next('\n', 0);
+        while (start < size) {
+            if (cr < start) cr = next('\r', start);
+            if (lf < start) lf = next('\n', start);
+            const std::size_t end = std::min(cr, lf);
+            if (end == size) {  // the line goes on in the next piece
+                partial_.append(piece.substr(start));
+                return;
+            }
+            if (partial_.empty()) {
+                take(piece.substr(start, end - start));
+            } else {
+                partial_.append(piece.substr(start, end - start));
+                take(std::string_view(partial_));
+                partial_.clear();
+            }
+            if (end == cr && end + 1 == size) {  // its LF, if any, starts the next piece
+                afterCr_ = true;
+                return;
+            }
+            start = (end == cr && end + 1 == lf) ? end + 2 : end + 1;
+        }
+    }
+
+    // A last line without a line end.
+    template <typename Take>
+    void Finish(Take&& take) {
+        if (!partial_.empty()) take(std::string_view(partial_));
+        partial_.clear();
+        afterCr_ = false;
+    }
+
+private:
+    std::string partial_;
+    bool afterCr_ = false;
+};
+
 template <typename Take>
 void ForEachLine(std::string_view bytes, Take&& take) {
-    const std::size_t size = bytes.size();
-    auto next = [&](char c, std::size_t from) {
-        const void* hit = std::memchr(bytes.data() + from, c, size - from);
-        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) : size;
-    };
-    std::size_t start = 0;
-    std::size_t cr = next('\r', 0);
-    std::size_t lf = next('\n', 0);
-    while (start < size) {
-        if (cr < start) cr = next('\r', start);
-        if (lf < start) lf = next('\n', start);
-        const std::size_t end = std::min(cr, lf);
-        take(bytes.substr(start, end - start));
-        start = (end == cr && end + 1 == lf) ? end + 2 : end + 1;
-    }
+    LineSplitter splitter;
+    splitter.Feed(bytes, take);
+    splitter.Finish(take);
 }
 
 // Makes `list` hold `lines`, reusing the strings it already has: reloading an unchanged list
@@ -101,8 +145,29 @@ void LinkFile::Load(EntryList& list) const {
     errno = 0;
     std::ifstream file(path_, std::ios::binary);
     if (!file) Fail("Cannot open file", path_, ErrnoReason());
-    // Read the whole file in one go; the size is only a hint (the file may change meanwhile). One
-    // spare byte lets a file of the expected size end in a single read.
+
+    if (list.empty()) {
+        // Nothing to reuse: the lines are built as the file streams through a small buffer, and
+        // the list is only touched once all of it was read. At start-up this spares the memory
+        // (and, on a fresh heap, the page faults) of a second copy of the whole file.
+        constexpr std::size_t kPiece = 64 * 1024;
+        const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+        EntryList lines;
+        auto take = [&lines](std::string_view line) { lines.emplace_back(line); };
+        LineSplitter splitter;
+        while (file) {
+            file.read(piece.get(), static_cast<std::streamsize>(kPiece));
+            splitter.Feed({piece.get(), static_cast<std::size_t>(file.gcount())}, take);
+        }
+        if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
+        splitter.Finish(take);
+        list.swap(lines);
+        return;
+    }
+
+    // Reusing the list's strings overwrites them, so the whole file is read before the list is
+    // touched. The size is only a hint (the file may change meanwhile); one spare byte lets a
+    // file of the expected size end in a single read.
     std::error_code ec;
     const auto hint = std::filesystem::file_size(path_, ec);
     std::size_t capacity = (ec ? 0 : static_cast<std::size_t>(hint)) + 1;
@@ -119,14 +184,9 @@ void LinkFile::Load(EntryList& list) const {
     }
     if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
 
-    const std::string_view content(bytes.get(), size);
-    if (list.empty()) {
-        list = SplitLines(content);
-        return;
-    }
     std::vector<std::string_view> lines;
     lines.reserve(list.size());
-    ForEachLine(content, [&](std::string_view line) { lines.push_back(line); });
+    ForEachLine({bytes.get(), size}, [&](std::string_view line) { lines.push_back(line); });
     ReplaceItems(list, lines);
 }
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "store/LinkFile.h"
+
 namespace trevalo::store {
 
 namespace fs = std::filesystem;
@@ -35,6 +37,25 @@ protected:
     // Nothing but list.link (and what the test put there) may remain in the folder.
     std::size_t FilesInDir() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+    }
+
+    // Runs `action`, which must fail with "<what> "<full path>". <reason>", and returns the
+    // reason; a reason ends without a full stop.
+    template <typename Action>
+    static std::string FailureReason(Action&& action, const std::string& what,
+                                     const fs::path& path) {
+        try {
+            action();
+        } catch (const LinkFileError& e) {
+            const std::string message = e.what();
+            const std::string prefix = what + " \"" + fs::absolute(path).string() + "\". ";
+            EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+            const std::string reason = message.substr(std::min(prefix.size(), message.size()));
+            EXPECT_TRUE(reason.empty() || reason.back() != '.') << reason;
+            return reason;
+        }
+        ADD_FAILURE() << what << ": no failure";
+        return {};
     }
 
     fs::path dir_;

@@ -11,6 +11,20 @@
 namespace trevalo::store {
 namespace {
 
+TEST_F(LinkFileTest, PosixReasonsAreTheSystemTexts) {
+    const fs::path missing = dir_ / "gone" / "list.link";
+    EntryList list;
+    EXPECT_EQ(FailureReason([&] { LinkFile(missing).Load(list); }, "Cannot open file", missing),
+              "No such file or directory");
+    EXPECT_EQ(FailureReason([&] { LinkFile(missing).Save({}); }, "Cannot create file", missing),
+              "No such file or directory");
+    fs::create_directory(Path());
+    EXPECT_EQ(FailureReason([&] { LinkFile(Path()).EnsureExists(); }, "Cannot create file", Path()),
+              "Is a directory");
+    EXPECT_EQ(FailureReason([&] { LinkFile(Path()).Save({"x"}); }, "Cannot create file", Path()),
+              "Is a directory");
+}
+
 // A write that runs into the file size limit fails half-way, as a full disk does: the old list
 // must survive byte for byte and no temporary file may be left behind.
 TEST_F(LinkFileTest, FailedSaveKeepsTheOldFile) {

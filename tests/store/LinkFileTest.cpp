@@ -129,48 +129,29 @@ TEST_F(LinkFileTest, DefaultFileIsListLinkInTheWorkingDirectory) {
     EXPECT_TRUE(fs::exists(dir_ / "list.link"));
 }
 
+// The reason is the system's own wording, which differs between systems (exact texts are checked
+// where they are known, in the POSIX tests).
 TEST_F(LinkFileTest, FailuresSayWhatFailedWithTheFullPathAndTheReason) {
     const fs::path missing = dir_ / "gone" / "list.link";
-    const std::string full = fs::absolute(missing).string();
 
     EntryList list{"kept"};
-    try {
-        LinkFile(missing).Load(list);
-        FAIL() << "Load of a missing file succeeded";
-    } catch (const LinkFileError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot open file \"" + full + "\". No such file or directory");
-    }
+    EXPECT_FALSE(
+        FailureReason([&] { LinkFile(missing).Load(list); }, "Cannot open file", missing).empty());
     EXPECT_EQ(list, EntryList{"kept"});
 
-    for (auto action :
-         {+[](LinkFile& f) { f.EnsureExists(); }, +[](LinkFile& f) { f.Save({"x"}); }}) {
-        LinkFile file(missing);
-        try {
-            action(file);
-            FAIL() << "writing into a missing folder succeeded";
-        } catch (const LinkFileError& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "Cannot create file \"" + full + "\". No such file or directory");
-        }
-    }
+    LinkFile file(missing);
+    EXPECT_FALSE(
+        FailureReason([&] { file.EnsureExists(); }, "Cannot create file", missing).empty());
+    EXPECT_FALSE(FailureReason([&] { file.Save({"x"}); }, "Cannot create file", missing).empty());
+    EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
 TEST_F(LinkFileTest, NameTakenByADirectory) {
     fs::create_directory(Path());
     Write(Path() / "inside", "keep");
     LinkFile file(Path());
-    for (auto action :
-         {+[](LinkFile& f) { f.EnsureExists(); }, +[](LinkFile& f) { f.Save({"x"}); }}) {
-        try {
-            action(file);
-            FAIL() << "succeeded on a directory";
-        } catch (const LinkFileError& e) {
-            EXPECT_EQ(
-                std::string(e.what()),
-                "Cannot create file \"" + fs::absolute(Path()).string() + "\". Is a directory");
-        }
-    }
+    EXPECT_FALSE(FailureReason([&] { file.EnsureExists(); }, "Cannot create file", Path()).empty());
+    EXPECT_FALSE(FailureReason([&] { file.Save({"x"}); }, "Cannot create file", Path()).empty());
     EXPECT_EQ(Read(Path() / "inside"), "keep");
     EXPECT_EQ(FilesInDir(), 1u);
 }
