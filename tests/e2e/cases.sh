@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# End-to-end cases: the real program in a private X server, used through its windows.
+# Usage: TREVALO_BIN=path/to/trevalo tests/e2e/cases.sh CASE   (without CASE: lists the cases)
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# Three links, one with a Cyrillic name and target and spaces in the target.
+readonly MAIL=("Почта" "mail.example")
+readonly NEWS=("Новости" "https://news.example/?q=a&b=c")
+readonly DOCS=("Документы" "/srv/Мои документы/отчёт 2024.txt")
+
+case_start_without_file() {
+    start_x
+    start_app
+    wait_for 5 "list.link to be created" test -e "$LIST"
+    [[ -f $LIST && ! -s $LIST ]] || fail "list.link is not an empty file: $(ls -l "$LIST")"
+    expect_app_running
+}
+
+# A file as a person may have left it: CR LF, an LF-only line end, a last line without a line end.
+case_start_with_existing_file() {
+    {
+        link_lines "${MAIL[@]}"
+        link_lines "${NEWS[@]}" | tr -d '\r'
+        link_lines "${DOCS[@]}" | head -c -2
+    } >"$LIST"
+    cp "$LIST" "$E2E_TMP/before.link"
+    start_x
+    start_app
+    open_list
+    click_close_picture
+    expect_app_ended
+    expect_list "$E2E_TMP/before.link"
+}
+
+case_open_by_double_click_and_enter() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 2 2
+    expect_opened "${DOCS[1]}"
+    click_item 1
+    press Return
+    expect_opened "${DOCS[1]}" "${NEWS[1]}"
+}
+
+case_delete_key() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 1
+    press Delete
+    expect_list_links "${MAIL[@]}" "${DOCS[@]}"
+    click_item 1
+    press Delete
+    expect_list_links "${MAIL[@]}"
+    expect_opened
+}
+
+# "Нет" keeps the link and restores its selection, so that "Да" on the next request deletes it.
+case_delete_button_confirmed_and_refused() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    cp "$LIST" "$E2E_TMP/before.link"
+    start_x
+    start_app
+    open_list
+    click_item 1
+    click_delete_button
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    click_at "$CONFIRM_X" "$CONFIRM_Y" 152 96  # "Нет"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    list_equals "$E2E_TMP/before.link" || fail "\"Нет\" changed list.link"
+    wait_for 10 "the list to be open after the confirmation" list_is_open
+
+    click_delete_button
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    click_at "$CONFIRM_X" "$CONFIRM_Y" 88 96  # "Да"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    expect_list_links "${MAIL[@]}" "${DOCS[@]}"
+    expect_opened
+}
+
+# «ты» is in no name at its start: «т» may stand anywhere, «ы» from the second letter on.
+case_search_match() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    start_app
+    open_list
+    click_search
+    type_text "ты"
+    press Tab Return
+    expect_opened "${DOCS[1]}"
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+}
+
+# The notice is shown and the field emptied: after "Ok", a matching text typed into the field is
+# found (text left in the field would have made it a miss).
+case_search_no_match() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    start_app
+    open_list
+    click_search
+    type_text "Ж"
+    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    click_at "$NOTFOUND_X" "$NOTFOUND_Y" 108 91  # "Ok"
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    click_search
+    type_text "Нв"
+    press Tab Return
+    expect_opened "${NEWS[1]}"
+    window_hidden "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" ||
+        fail "the not-found notice came back for a text that matches"
+}
+
+case_close_by_picture() {
+    start_x
+    start_app
+    click_close_picture
+    expect_app_ended
+}
+
+# Closing the main window ends the program also while the editor is open.
+case_close_with_editor_open() {
+    start_x
+    start_app
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_close_picture
+    expect_app_ended
+}
+
+cases() { declare -F | sed -n 's/^declare -f case_//p'; }
+
+if (($# != 1)); then
+    cases
+    exit 2
+fi
+declare -F "case_$1" >/dev/null || { echo "no case $1; the cases are:" >&2; cases >&2; exit 2; }
+E2E_CASE=$1
+# shellcheck source=harness.sh
+source "$here/harness.sh"
+"case_$1"

@@ -1,0 +1,313 @@
+# Drives the real program in a private X server as a person would: a temporary working folder, a
+# recording desktop opener first on PATH, clicks at the controls' places, typed text and keys, and
+# checks that wait for their condition with a time limit. Sourced by the test cases.
+#
+# Needs TREVALO_BIN (the program). E2E_ARTIFACTS, when set, names a folder that receives a
+# screenshot, the list file, the opener's record and the program's output of a failed case.
+
+set -euo pipefail
+
+: "${TREVALO_BIN:?TREVALO_BIN must name the trevalo program}"
+for tool in Xvfb xdotool xkbcomp import convert iconv; do
+    command -v "$tool" >/dev/null ||
+        { echo "missing $tool: install the test packages with scripts/deps.sh test" >&2; exit 1; }
+done
+
+# Screen and window places, in screen pixels.
+readonly SCREEN_W=1280 SCREEN_H=1024
+readonly MAIN_X=408 MAIN_Y=196 MAIN_W=401 MAIN_H=377
+readonly EDITOR_X=483 EDITOR_Y=299 EDITOR_W=291 EDITOR_H=183
+readonly NOTFOUND_X=510 NOTFOUND_Y=421 NOTFOUND_W=206 NOTFOUND_H=124
+readonly EMPTY_W=220 EMPTY_H=122 CONFIRM_W=235 CONFIRM_H=124
+# The empty-fields notice and the delete confirmation sit in the middle of the desktop.
+readonly EMPTY_X=$(((SCREEN_W - EMPTY_W) / 2)) EMPTY_Y=$(((SCREEN_H - EMPTY_H) / 2))
+readonly CONFIRM_X=$(((SCREEN_W - CONFIRM_W) / 2)) CONFIRM_Y=$(((SCREEN_H - CONFIRM_H) / 2))
+readonly LIST_COLOUR="86,111,175"
+
+E2E_CASE=${E2E_CASE:-e2e}
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/trevalo-e2e.XXXXXX")
+WORKDIR=$E2E_TMP/work
+OPENED=$E2E_TMP/opened
+LIST=$WORKDIR/list.link
+XVFB_PID=
+APP_PID=
+mkdir -p "$WORKDIR" "$E2E_TMP/bin" "$E2E_TMP/home"
+mkdir -m 700 "$E2E_TMP/runtime"
+: >"$OPENED"
+
+# The desktop opener: one line per call, the target exactly as it was handed over.
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >>%q\n' "$OPENED" >"$E2E_TMP/bin/xdg-open"
+chmod +x "$E2E_TMP/bin/xdg-open"
+
+save_artifacts() {
+    [[ -n ${E2E_ARTIFACTS:-} ]] || return 0
+    local dir=$E2E_ARTIFACTS/$E2E_CASE
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    [[ -n ${DISPLAY:-} ]] && import -window root "$dir/screen.png" 2>/dev/null
+    cp -f "$LIST" "$dir/list.link" 2>/dev/null
+    cp -f "$OPENED" "$dir/opened" "$E2E_TMP/app.log" "$dir/" 2>/dev/null
+    echo "artifacts of the failed case: $dir" >&2
+}
+
+stop_pid() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 40); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local status=$?
+    trap - EXIT
+    if ((status != 0)); then
+        [[ -s $E2E_TMP/app.log ]] && { echo "--- program output:" >&2; cat "$E2E_TMP/app.log" >&2; }
+        [[ -s $E2E_TMP/xvfb.log ]] && { echo "--- X server output:" >&2; cat "$E2E_TMP/xvfb.log" >&2; }
+        save_artifacts || true
+    fi
+    stop_pid "$APP_PID"
+    stop_pid "$XVFB_PID"
+    wait 2>/dev/null || true
+    rm -rf "$E2E_TMP"
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 143' INT TERM HUP
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT when it has
+# not succeeded within SECONDS, or at once when the X server has gone.
+wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "waited ${seconds}s for $what"
+        [[ -z $XVFB_PID ]] || kill -0 "$XVFB_PID" 2>/dev/null ||
+            fail "the X server ended while waiting for $what"
+        sleep 0.05
+    done
+}
+
+# --- The X server.
+
+# Cyrillic letters get keys of their own, so that xdotool never rebinds a key while typing (the
+# program may read a rebound key after it has been bound to the next character).
+load_keymap() {
+    local letters=(a be ve ghe de ie io zhe ze i shorti ka el em en o pe er es te u ef ha tse
+                   che sha shcha hardsign yeru softsign e yu ya)
+    local code=208 letter
+    {
+        echo 'xkb_keymap {'
+        echo '  xkb_keycodes { include "evdev+aliases(qwerty)" };'
+        echo '  xkb_types { include "complete" };'
+        echo '  xkb_compat { include "complete" };'
+        echo '  xkb_symbols { include "pc+us+inet(evdev)"'
+        for letter in "${letters[@]}"; do
+            printf '    override key <I%d> { type = "ALPHABETIC", [ Cyrillic_%s, Cyrillic_%s ] };\n' \
+                "$code" "$letter" "${letter^^}"
+            code=$((code + 1))
+        done
+        echo '  };'
+        echo '  xkb_geometry { include "pc(pc105)" };'
+        echo '};'
+    } >"$E2E_TMP/keymap.xkb"
+    xkbcomp -w 0 "$E2E_TMP/keymap.xkb" "$DISPLAY" >"$E2E_TMP/xkbcomp.log" 2>&1 ||
+        { cat "$E2E_TMP/xkbcomp.log" >&2; fail "could not load the keyboard map"; }
+}
+
+display_written() { grep -qxE "[0-9]+" "$E2E_TMP/display" 2>/dev/null; }
+
+# Starts a private X server on the first free display number. It must not reset when its last
+# client leaves: that would drop the keyboard map and refuse connections for a moment.
+start_x() {
+    : >"$E2E_TMP/display"
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset \
+        3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    wait_for 20 "the X server to start" display_written
+    export DISPLAY=:$(head -n 1 "$E2E_TMP/display")
+    load_keymap
+}
+
+# --- The program.
+
+app_ended() { [[ -s $E2E_TMP/app.exit ]]; }
+app_started() { [[ -s $E2E_TMP/app.pid ]]; }
+
+# start_app: starts the program in the working folder and waits for its main window.
+start_app() {
+    (
+        cd "$WORKDIR"
+        env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+            PATH="$E2E_TMP/bin:$PATH" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+            XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+            QT_ENABLE_HIGHDPI_SCALING=0 "$TREVALO_BIN" >"$E2E_TMP/app.log" 2>&1 &
+        echo $! >"$E2E_TMP/app.pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$E2E_TMP/app.exit"
+    ) &
+    wait_for 10 "the program to start" app_started
+    APP_PID=$(cat "$E2E_TMP/app.pid")
+    wait_for 30 "the main window at $MAIN_X,$MAIN_Y (${MAIN_W}x$MAIN_H)" main_window_or_end
+    expect_app_running
+}
+
+main_window_or_end() { app_ended || window_shown "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"; }
+
+# expect_app_ended: the program has ended by itself, successfully.
+expect_app_ended() {
+    wait_for 10 "the program to end" app_ended
+    local status
+    status=$(cat "$E2E_TMP/app.exit")
+    ((status == 0)) || fail "the program ended with status $status"
+    APP_PID=
+}
+
+expect_app_running() {
+    app_ended && fail "the program ended (status $(cat "$E2E_TMP/app.exit"))"
+    return 0
+}
+
+# --- Windows.
+
+# Prints "left top width height" of every mapped top-level window.
+visible_windows() {
+    local id
+    for id in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
+        (
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 0
+            echo "$X $Y $WIDTH $HEIGHT"
+        )
+    done
+}
+
+window_shown() { visible_windows | grep -qx "$1 $2 $3 $4"; }
+window_hidden() { ! window_shown "$@"; }
+
+expect_window() {
+    wait_for 10 "$5 at $1,$2 ($3x$4) to be shown" window_shown "$1" "$2" "$3" "$4"
+}
+
+expect_no_window() {
+    wait_for 10 "$5 at $1,$2 ($3x$4) to be hidden" window_hidden "$1" "$2" "$3" "$4"
+}
+
+# --- Mouse and keyboard. Places are relative to a window's client area.
+
+# Two clicks on one spot in quick succession are a double click; a single click on the spot of
+# the previous one waits until that can no longer happen.
+LAST_CLICK_SPOT=
+LAST_CLICK_US=0
+readonly DOUBLE_CLICK_US=600000
+
+now_us() { echo $((${EPOCHREALTIME/./} + 0)); }
+
+click_at() {  # click_at LEFT TOP X Y [REPEAT]
+    local x=$(($1 + $3)) y=$(($2 + $4)) count=${5:-1}
+    if [[ $LAST_CLICK_SPOT == "$x,$y" ]]; then
+        local since=$(($(now_us) - LAST_CLICK_US))
+        if ((since < DOUBLE_CLICK_US)); then
+            sleep "$(printf '0.%06d' $((DOUBLE_CLICK_US - since)))"
+        fi
+    fi
+    xdotool mousemove "$x" "$y" click --repeat "$count" --delay 60 1
+    LAST_CLICK_SPOT=$x,$y
+    LAST_CLICK_US=$(now_us)
+}
+click_main() { click_at "$MAIN_X" "$MAIN_Y" "$@"; }
+click_editor() { click_at "$EDITOR_X" "$EDITOR_Y" "$@"; }
+
+press() { xdotool key --delay 40 "$@"; }
+type_text() { xdotool type --delay 40 -- "$1"; }
+
+# A colour of the screen as "r,g,b".
+pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*srgb(\([0-9]*,[0-9]*,[0-9]*\)).*/\1/p'
+}
+pixel_is() { [[ $(pixel "$1" "$2") == "$3" ]]; }
+
+# --- The main window's controls.
+
+# The list's right edge, low enough to be clear of the few items the cases use.
+readonly LIST_PROBE_X=$((MAIN_X + 191 + 185)) LIST_PROBE_Y=$((MAIN_Y + 50 + 250))
+
+list_is_open() { pixel_is "$LIST_PROBE_X" "$LIST_PROBE_Y" "$LIST_COLOUR"; }
+
+open_list() {  # the open-list picture, then the slide to its full width
+    click_main 167 296
+    wait_for 10 "the list to slide open" list_is_open
+}
+
+click_item() {  # click_item INDEX [REPEAT]
+    click_main 221 $((58 + 13 * $1)) "${2:-1}"
+}
+
+click_search() { click_main 100 265; }
+click_add_picture() { click_main 192 352; }
+click_close_picture() { click_main 272 353; }
+click_delete_button() { click_main 100 176; }
+click_edit_button() { click_main 100 200; }
+
+# --- The list file and the opener.
+
+# link_lines NAME TARGET...: entry lines as the program stores them (Windows-1251, CR LF).
+link_lines() {
+    while (($# >= 2)); do
+        printf '%s%70s|%s\r\n' "$1" '' "$2"
+        shift 2
+    done | iconv -f UTF-8 -t CP1251
+}
+
+write_list() { link_lines "$@" >"$LIST"; }
+
+list_equals() { cmp -s "$LIST" "$1"; }
+
+# expect_list FILE: the list file comes to hold exactly the bytes of FILE.
+expect_list() {
+    local deadline=$((SECONDS + 10))
+    until list_equals "$1"; do
+        if ((SECONDS >= deadline)); then
+            echo "expected list.link:" >&2
+            od -c "$1" | head -n 40 >&2
+            echo "actual list.link:" >&2
+            od -c "$LIST" 2>&1 | head -n 40 >&2
+            fail "list.link does not hold the expected bytes"
+        fi
+        sleep 0.05
+    done
+}
+
+# expect_list_links NAME TARGET...: as expect_list, with the entry lines of these links.
+expect_list_links() {
+    link_lines "$@" >"$E2E_TMP/expected.link"
+    expect_list "$E2E_TMP/expected.link"
+}
+
+opened_equals() { cmp -s "$OPENED" "$1"; }
+
+# expect_opened TARGET...: the opener has been asked for exactly these targets, in this order.
+expect_opened() {
+    if (($#)); then printf '%s\n' "$@"; fi >"$E2E_TMP/expected.opened"
+    local deadline=$((SECONDS + 10))
+    until opened_equals "$E2E_TMP/expected.opened"; do
+        if ((SECONDS >= deadline)); then
+            echo "expected openings:" >&2
+            cat "$E2E_TMP/expected.opened" >&2
+            echo "actual openings:" >&2
+            cat "$OPENED" >&2
+            fail "the opener was not asked for exactly the expected targets"
+        fi
+        sleep 0.05
+    done
+}
