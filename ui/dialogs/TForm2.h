@@ -37,7 +37,18 @@ public:
     void Image1MouseDown();
     void Timer1Timer();
     void Image1MouseUp();
+    void SpeedButton1Click();
     void SpeedButton2Click();
+    void nameKeyUp(int key);
+    void urlKeyUp(int key);
+    // True when the key was handled here and the field must not see it.
+    bool urlKeyDown(int key, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Submit();
 };
 
 extern TForm2* Form2;
