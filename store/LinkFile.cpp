@@ -48,8 +48,9 @@ std::string ErrnoReason() {
 // again.
 class LineSplitter final {
 public:
+    // `last`: no piece follows, so what remains after the last line end is the last line.
     template <typename Take>
-    void Feed(std::string_view piece, Take&& take) {
+    void Feed(std::string_view piece, Take&& take, bool last = false) {
         if (afterCr_ && !piece.empty()) {
             if (piece.front() == '\n') piece.remove_prefix(1);
             afterCr_ = false;
@@ -67,7 +68,7 @@ public:
             if (cr < start) cr = next('\r', start);
             if (lf < start) lf = next('\n', start);
             const std::size_t end = std::min(cr, lf);
-            if (end == size) {  // the line goes on in the next piece
+            if (end == size && !last) {  // the line goes on in the next piece
                 partial_.append(piece.substr(start));
                 return;
             }
@@ -78,7 +79,7 @@ public:
                 take(std::string_view(partial_));
                 partial_.clear();
             }
-            if (end == cr && end + 1 == size) {  // its LF, if any, starts the next piece
+            if (end == cr && end + 1 == size && !last) {  // its LF, if any, starts the next piece
                 afterCr_ = true;
                 return;
             }
@@ -101,9 +102,7 @@ private:
 
 template <typename Take>
 void ForEachLine(std::string_view bytes, Take&& take) {
-    LineSplitter splitter;
-    splitter.Feed(bytes, take);
-    splitter.Finish(take);
+    LineSplitter().Feed(bytes, take, true);
 }
 
 // Makes `list` hold `lines`, reusing the strings it already has: reloading an unchanged list

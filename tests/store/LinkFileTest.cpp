@@ -100,6 +100,32 @@ TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
     }
 }
 
+// Files larger than any read buffer, with line ends of every kind cut at every 4 KiB boundary (each
+// kind at each boundary in one of the files): loading gives what splitting in one piece gives,
+// into an empty list and over a full one.
+TEST_F(LinkFileTest, LinesCutAcrossReadsAreJoined) {
+    const char* cuts[] = {"\r\n", "\rx", "x\n", "\n\r", "xy", "\r\r"};  // each straddles a boundary
+    for (std::size_t shift = 0; shift < std::size(cuts); ++shift) {
+        SCOPED_TRACE(shift);
+        std::mt19937 rng(static_cast<unsigned>(shift));
+        const std::string alphabet = "ab\r\n";
+        std::string bytes;
+        for (int i = 0; i < 300000; ++i) bytes.push_back(alphabet[rng() % alphabet.size()]);
+        for (std::size_t at = 4096, k = shift; at + 1 < bytes.size(); at += 4096, ++k)
+            bytes.replace(at - 1, 2, cuts[k % std::size(cuts)]);
+        bytes += "tail without a line end";
+        Write(Path(), bytes);
+        const EntryList expected = LinkFile::SplitLines(bytes);
+
+        EntryList fresh;
+        LinkFile(Path()).Load(fresh);
+        EXPECT_EQ(fresh, expected);
+        EntryList reused(expected.size() / 2, "old");
+        LinkFile(Path()).Load(reused);
+        EXPECT_EQ(reused, expected);
+    }
+}
+
 TEST_F(LinkFileTest, EmptyListIsAnEmptyFile) {
     Write(Path(), "old\r\n");
     LinkFile(Path()).Save({});
