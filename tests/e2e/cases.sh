@@ -115,6 +115,18 @@ case_search_no_match() {
         fail "the not-found notice came back for a text that matches"
 }
 
+# The window follows the pointer while the button is held and stays where it was released.
+case_drag_main_window() {
+    write_list "${MAIL[@]}"
+    start_x
+    start_app
+    drag_main -200 100
+    xdotool mousemove 1000 900
+    open_list  # the program has seen the pointer's last move by the time it handles this click
+    window_shown "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H" ||
+        fail "the main window moved on after the button was released: $(visible_windows)"
+}
+
 case_close_by_picture() {
     start_x
     start_app

@@ -15,7 +15,8 @@ done
 
 # Screen and window places, in screen pixels.
 readonly SCREEN_W=1280 SCREEN_H=1024
-readonly MAIN_X=408 MAIN_Y=196 MAIN_W=401 MAIN_H=377
+readonly MAIN_W=401 MAIN_H=377
+MAIN_X=408 MAIN_Y=196  # where the program puts its main window; dragging it moves them
 readonly EDITOR_X=483 EDITOR_Y=299 EDITOR_W=291 EDITOR_H=183
 readonly NOTFOUND_X=510 NOTFOUND_Y=421 NOTFOUND_W=206 NOTFOUND_H=124
 readonly EMPTY_W=220 EMPTY_H=122 CONFIRM_W=235 CONFIRM_H=124
@@ -239,10 +240,8 @@ pixel_is() { [[ $(pixel "$1" "$2") == "$3" ]]; }
 
 # --- The main window's controls.
 
-# The list's right edge, low enough to be clear of the few items the cases use.
-readonly LIST_PROBE_X=$((MAIN_X + 191 + 185)) LIST_PROBE_Y=$((MAIN_Y + 50 + 250))
-
-list_is_open() { pixel_is "$LIST_PROBE_X" "$LIST_PROBE_Y" "$LIST_COLOUR"; }
+# Probed at the list's right edge, low enough to be clear of the few items the cases use.
+list_is_open() { pixel_is $((MAIN_X + 191 + 185)) $((MAIN_Y + 50 + 250)) "$LIST_COLOUR"; }
 
 open_list() {  # the open-list picture, then the slide to its full width
     click_main 167 296
@@ -251,6 +250,17 @@ open_list() {  # the open-list picture, then the slide to its full width
 
 click_item() {  # click_item INDEX [REPEAT]
     click_main 221 $((58 + 13 * $1)) "${2:-1}"
+}
+
+# drag_main DX DY: drags the main window by its skin (the dark strip at the top left).
+drag_main() {
+    local x=$((MAIN_X + 100)) y=$((MAIN_Y + 20))
+    xdotool mousemove "$x" "$y" mousedown 1
+    xdotool mousemove $((x + $1 / 2)) $((y + $2 / 2)) mousemove $((x + $1)) $((y + $2))
+    MAIN_X=$((MAIN_X + $1)) MAIN_Y=$((MAIN_Y + $2))
+    wait_for 10 "the main window to follow the pointer to $MAIN_X,$MAIN_Y" \
+        window_shown "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"
+    xdotool mouseup 1
 }
 
 click_search() { click_main 100 265; }

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Takes the README's pictures of the link editor and of the not-found notice from the real program
+# in a private X server, driven as in the end-to-end cases. Not part of the test run, so that
+# tests never overwrite committed files; run it by hand after changing how these windows look.
+#
+# Usage: TREVALO_BIN=build/<dir>/app/trevalo tests/e2e/screenshots.sh [OUTPUT_DIR]
+# Writes OUTPUT_DIR/editor.png and OUTPUT_DIR/notice.png (default OUTPUT_DIR: docs/), each the
+# window with a 20-pixel margin of desktop, like docs/main-window.png.
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+out=$(realpath -m "${1:-$here/../../docs}")
+E2E_CASE=screenshots
+# shellcheck source=harness.sh
+source "$here/harness.sh"
+
+readonly DESKTOP_COLOUR="116,135,161"
+readonly MARGIN=20
+
+# shot NAME LEFT TOP WIDTH HEIGHT: the screen around a window, once the pointer's tool tips are gone.
+shot() {
+    import -window root -crop "$(($4 + 2 * MARGIN))x$(($5 + 2 * MARGIN))+$(($2 - MARGIN))+$(($3 - MARGIN))" \
+        +repage "$out/$1.png"
+    echo "wrote $out/$1.png"
+}
+
+# Holds the pointer off the windows until a tool tip that may have opened has closed again.
+park_pointer() {
+    xdotool mousemove $((SCREEN_W - 1)) $((SCREEN_H - 1))
+    sleep 1
+}
+
+mkdir -p "$out"
+write_list "Почта" "https://mail.example/" "Новости" "https://news.example/" \
+    "Документы" "/srv/Мои документы" "Погода в Москве" "https://weather.example/moscow" \
+    "Калькулятор" "gnome-calculator" "Музыка" "/srv/Музыка"
+start_x
+convert -size 16x16 "xc:rgb($DESKTOP_COLOUR)" "$E2E_TMP/desktop.png"
+display -window root "$E2E_TMP/desktop.png" || true
+pixel_is 0 0 "$DESKTOP_COLOUR" || fail "could not colour the desktop"
+start_app
+
+# The editor and the notice open over the main window; it goes aside so that desktop surrounds them.
+drag_main -400 0
+open_list
+
+click_add_picture
+expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+click_editor 152 78
+type_text "Погода в Москве"
+click_editor 152 130
+type_text "https://weather.example/moscow"
+park_pointer
+shot editor "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H"
+click_editor 281 17
+expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+
+click_search
+type_text "Ж"
+expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+park_pointer
+shot notice "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H"
