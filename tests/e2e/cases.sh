@@ -82,6 +82,93 @@ case_delete_button_confirmed_and_refused() {
     expect_opened
 }
 
+# Both ways of adding, each submitted its own way; the address typed as "hnews…" becomes
+# "http://www.news…". The added link opens from the reloaded list.
+case_add_by_picture_and_insert() {
+    start_x
+    start_app
+    open_list
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    type_text "${MAIL[0]}"
+    click_editor 152 130
+    type_text "${MAIL[1]}"
+    click_editor 156 165  # "Добавить ссылку"
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}"
+
+    click_item 0
+    press Insert
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    type_text "Новости сайта"
+    press Tab
+    type_text "hnews.example/сегодня"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}" "Новости сайта" "http://www.news.example/сегодня"
+
+    wait_for 10 "the list to be open after the editor" list_is_open
+    click_item 1 2
+    expect_opened "http://www.news.example/сегодня"
+}
+
+# Both fields retyped and the button; then only the address, with Enter: the name comes back from
+# the entry with the one space that ends it there, so the line gets 71 spaces before its "|".
+case_edit_link() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 1
+    click_edit_button
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    press ctrl+a
+    type_text "Новости дня"
+    click_editor 152 130
+    press ctrl+a
+    type_text "https://news.example/today"
+    click_editor 156 165  # "Обновить ссылку"
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}" "Новости дня" "https://news.example/today" "${DOCS[@]}"
+
+    click_item 1
+    click_edit_button
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 130
+    press ctrl+a
+    type_text "https://news.example/tomorrow"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}" "Новости дня " "https://news.example/tomorrow" "${DOCS[@]}"
+    expect_opened
+}
+
+# Submitting nothing shows the notice over the editor; after "Ok" the editor is still there and
+# adds the link once it is filled in.
+case_empty_editor_notice() {
+    start_x
+    start_app
+    open_list
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 156 165
+    expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    click_at "$EMPTY_X" "$EMPTY_Y" 116 99  # "Ok"
+    expect_no_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    window_shown "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" || fail "the editor closed"
+    [[ ! -s $LIST ]] || fail "an empty submit wrote to list.link"
+    click_editor 152 78
+    type_text "${DOCS[0]}"
+    click_editor 152 130
+    type_text "${DOCS[1]}"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${DOCS[@]}"
+}
+
 # «ты» is in no name at its start: «т» may stand anywhere, «ы» from the second letter on.
 case_search_match() {
     write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
