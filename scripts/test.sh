@@ -28,7 +28,9 @@ if [[ "${CI:-}" == true ]]; then
     cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVALO_SANITIZE=ON \
         -DTREVALO_WITH_BENCH=OFF
     cmake --build "$asan" -j "$jobs"
-    ctest --test-dir "$asan" --output-on-failure -j "$jobs" || sanitized=$?
+    # The Windows programs under Wine are not built with the sanitizers: not again.
+    ctest --test-dir "$asan" --output-on-failure -j "$jobs" -E '^windows_under_wine$' ||
+        sanitized=$?
     ((sanitized == 0)) || echo "Tests failed under the sanitizers (above); the test command fails."
 fi
 
