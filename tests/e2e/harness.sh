@@ -25,6 +25,7 @@ readonly EMPTY_X=$(((SCREEN_W - EMPTY_W) / 2)) EMPTY_Y=$(((SCREEN_H - EMPTY_H) /
 readonly CONFIRM_X=$(((SCREEN_W - CONFIRM_W) / 2)) CONFIRM_Y=$(((SCREEN_H - CONFIRM_H) / 2))
 readonly LIST_COLOUR="86,111,175"
 
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_CASE=${E2E_CASE:-e2e}
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/trevalo-e2e.XXXXXX")
 WORKDIR=$E2E_TMP/work
@@ -33,6 +34,7 @@ LIST=$WORKDIR/list.link
 XVFB_PID=
 APP_PID=
 mkdir -p "$WORKDIR" "$E2E_TMP/bin" "$E2E_TMP/home"
+[[ -z ${E2E_ARTIFACTS:-} ]] || rm -rf "${E2E_ARTIFACTS:?}/$E2E_CASE"  # traces of an earlier failure
 mkdir -m 700 "$E2E_TMP/runtime"
 : >"$OPENED"
 
@@ -151,7 +153,9 @@ start_app() {
         env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
             PATH="$E2E_TMP/bin:$PATH" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
             XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-            QT_ENABLE_HIGHDPI_SCALING=0 "$TREVALO_BIN" >"$E2E_TMP/app.log" 2>&1 &
+            QT_ENABLE_HIGHDPI_SCALING=0 \
+            LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+            "$TREVALO_BIN" >"$E2E_TMP/app.log" 2>&1 &
         echo $! >"$E2E_TMP/app.pid"
         status=0
         wait $! || status=$?
