@@ -202,6 +202,18 @@ case_search_no_match() {
         fail "the not-found notice came back for a text that matches"
 }
 
+# The three folder buttons hand the opener the working folder, the root and the documents folder.
+case_quick_launch_folders() {
+    start_x
+    start_app
+    click_main 100 80   # "Текущий каталог"
+    expect_opened "$(realpath "$WORKDIR")"
+    click_main 100 128  # "Системный диск"
+    expect_opened "$(realpath "$WORKDIR")" /
+    click_main 100 152  # "Папка Документы"
+    expect_opened "$(realpath "$WORKDIR")" / "$E2E_TMP/home/Documents"
+}
+
 # The window follows the pointer while the button is held and stays where it was released.
 case_drag_main_window() {
     write_list "${MAIL[@]}"
