@@ -16,10 +16,13 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void EntryListModel::Swap(store::EntryList& lines) {
+void EntryListModel::Refill(const std::function<void(store::EntryList&)>& fill) {
     beginResetModel();
-    lines_.swap(lines);
-    endResetModel();
+    struct EndReset {
+        EntryListModel* model;
+        ~EndReset() { model->endResetModel(); }
+    } endReset{this};
+    fill(lines_);
 }
 
 void EntryListModel::Append(std::string line) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <functional>
 #include <string>
 
 #include "store/LinkFile.h"
@@ -19,8 +20,9 @@ public:
 
     const store::EntryList& Lines() const { return lines_; }
 
-    // Takes `lines` as the list and gives back the previous list in their place.
-    void Swap(store::EntryList& lines);
+    // Lets `fill` rewrite the list in place (a reload reuses the strings it already holds); the
+    // views are told to start over even when `fill` throws.
+    void Refill(const std::function<void(store::EntryList&)>& fill);
     void Append(std::string line);
     // False, and nothing changed, for a row outside the list.
     bool Replace(int row, std::string line);

@@ -286,8 +286,7 @@ void TForm1::RebuildListRegion() {
 void TForm1::FormActivate() {
     RebuildListRegion();
     SetMenuWidth(0);
-    file_.Load(spareLines_);
-    model_->Swap(spareLines_);
+    model_->Refill([this](store::EntryList& lines) { file_.Load(lines); });
 }
 
 void TForm1::RbuttonClick() {

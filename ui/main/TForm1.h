@@ -115,9 +115,6 @@ private:
     platform::Shell& shell_;
     store::LinkFile file_;
     EntryListModel* model_;
-    // The list before the last reload: the next reload reads into it, reusing its strings, and a
-    // failed reload leaves the shown list untouched.
-    store::EntryList spareLines_;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
 };
