@@ -8,6 +8,8 @@
 set -euo pipefail
 
 : "${TREVALO_BIN:?TREVALO_BIN must name the trevalo program}"
+[[ -x $TREVALO_BIN ]] || { echo "TREVALO_BIN=$TREVALO_BIN is not a program" >&2; exit 1; }
+TREVALO_BIN=$(realpath "$TREVALO_BIN")  # the program starts in another folder
 for tool in Xvfb xdotool xkbcomp import convert iconv; do
     command -v "$tool" >/dev/null ||
         { echo "missing $tool: install the test packages with scripts/deps.sh test" >&2; exit 1; }
@@ -67,6 +69,12 @@ stop_pid() {
 cleanup() {
     local status=$?
     trap - EXIT
+    # A program that ended on its own while the case thought it running (a crash, a sanitizer's
+    # report) fails the case, however far the case got.
+    if ((status == 0)) && [[ -n $APP_PID ]] && app_ended; then
+        echo "FAILED: the program ended during the case (status $(cat "$E2E_TMP/app.exit"))" >&2
+        status=1
+    fi
     if ((status != 0)); then
         [[ -s $E2E_TMP/app.log ]] && { echo "--- program output:" >&2; cat "$E2E_TMP/app.log" >&2; }
         [[ -s $E2E_TMP/xvfb.log ]] && { echo "--- X server output:" >&2; cat "$E2E_TMP/xvfb.log" >&2; }
@@ -81,13 +89,15 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' INT TERM HUP
 
+# fail MESSAGE: ends the case as failed; EXPLAIN, when set, names a command that shows more.
 fail() {
     echo "FAILED: $*" >&2
+    [[ -z ${EXPLAIN:-} ]] || "$EXPLAIN" >&2 || true
     exit 1
 }
 
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT when it has
-# not succeeded within SECONDS, or at once when the X server has gone.
+# not succeeded within SECONDS, or at once when the X server or the program has gone.
 wait_for() {
     local seconds=$1 what=$2
     shift 2
@@ -96,6 +106,8 @@ wait_for() {
         ((SECONDS < deadline)) || fail "waited ${seconds}s for $what"
         [[ -z $XVFB_PID ]] || kill -0 "$XVFB_PID" 2>/dev/null ||
             fail "the X server ended while waiting for $what"
+        [[ -z $APP_PID ]] || ! app_ended ||
+            fail "the program ended (status $(cat "$E2E_TMP/app.exit")) while waiting for $what"
         sleep 0.05
     done
 }
@@ -287,19 +299,17 @@ write_list() { link_lines "$@" >"$LIST"; }
 
 list_equals() { cmp -s "$LIST" "$1"; }
 
+show_lists() {
+    echo "expected list.link:"
+    od -c "$EXPECTED_LIST" | head -n 40
+    echo "actual list.link:"
+    od -c "$LIST" 2>&1 | head -n 40
+}
+
 # expect_list FILE: the list file comes to hold exactly the bytes of FILE.
 expect_list() {
-    local deadline=$((SECONDS + 10))
-    until list_equals "$1"; do
-        if ((SECONDS >= deadline)); then
-            echo "expected list.link:" >&2
-            od -c "$1" | head -n 40 >&2
-            echo "actual list.link:" >&2
-            od -c "$LIST" 2>&1 | head -n 40 >&2
-            fail "list.link does not hold the expected bytes"
-        fi
-        sleep 0.05
-    done
+    EXPECTED_LIST=$1
+    EXPLAIN=show_lists wait_for 10 "list.link to hold the expected bytes" list_equals "$1"
 }
 
 # expect_list_links NAME TARGET...: as expect_list, with the entry lines of these links.
@@ -310,18 +320,16 @@ expect_list_links() {
 
 opened_equals() { cmp -s "$OPENED" "$1"; }
 
+show_openings() {
+    echo "expected openings:"
+    cat "$E2E_TMP/expected.opened"
+    echo "actual openings:"
+    cat "$OPENED"
+}
+
 # expect_opened TARGET...: the opener has been asked for exactly these targets, in this order.
 expect_opened() {
     if (($#)); then printf '%s\n' "$@"; fi >"$E2E_TMP/expected.opened"
-    local deadline=$((SECONDS + 10))
-    until opened_equals "$E2E_TMP/expected.opened"; do
-        if ((SECONDS >= deadline)); then
-            echo "expected openings:" >&2
-            cat "$E2E_TMP/expected.opened" >&2
-            echo "actual openings:" >&2
-            cat "$OPENED" >&2
-            fail "the opener was not asked for exactly the expected targets"
-        fi
-        sleep 0.05
-    done
+    EXPLAIN=show_openings wait_for 10 "the opener to have been asked for exactly the expected targets" \
+        opened_equals "$E2E_TMP/expected.opened"
 }
