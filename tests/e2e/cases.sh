@@ -169,6 +169,18 @@ case_empty_editor_notice() {
     expect_list_links "${DOCS[@]}"
 }
 
+# Letters typed into the list select the first name they begin, whatever the letter case.
+case_list_type_ahead() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 0
+    type_text "дО"
+    press Return
+    expect_opened "${DOCS[1]}"
+}
+
 # «ты» is in no name at its start: «т» may stand anywhere, «ы» from the second letter on.
 case_search_match() {
     write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
