@@ -51,7 +51,7 @@ save_artifacts() {
     mkdir -p "$dir"
     [[ -n ${DISPLAY:-} ]] && import -window root "$dir/screen.png" 2>/dev/null
     cp -f "$LIST" "$dir/list.link" 2>/dev/null
-    cp -f "$OPENED" "$dir/opened" "$E2E_TMP/app.log" "$dir/" 2>/dev/null
+    cp -f "$OPENED" "$E2E_TMP/app.log" "$E2E_TMP/xvfb.log" "$dir/" 2>/dev/null
     echo "artifacts of the failed case: $dir" >&2
 }
 
