@@ -116,20 +116,34 @@ const std::filesystem::path& Scratch() {
     return path;
 }
 
+// Inputs that start with 0xFE get a run of "p" in front that ends near 64 KiB, so that their other
+// bytes straddle the boundary between two reads of the file. 64 KiB is the largest read buffer
+// in use; smaller powers of two divide it, so their boundaries fall there as well.
+std::string FileBytes(std::string_view input) {
+    if (input.size() < 2 || input[0] != '\xFE') return std::string(input);
+    const std::size_t run = 64 * 1024 - 16 + static_cast<unsigned char>(input[1]) % 32;
+    return std::string(run, 'p').append(input.substr(2));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string bytes = FileBytes(input);
 
     const EntryList lines = LinkFile::SplitLines(bytes);
-    for (const auto& line : lines) {
-        Check(line.find_first_of("\r\n") == std::string::npos, "no line end inside a line");
-        CheckScans(line);
-    }
     const std::string joined = LinkFile::JoinLines(lines);
-    Check(joined == Normalised(bytes), "JoinLines writes every line with CR LF, nothing lost");
-    Check(LinkFile::SplitLines(joined) == lines, "the written lines read back the same");
-    CheckMadeEntry(bytes);
+    // A padded input differs from its unpadded self only in where the reads of the file cut it;
+    // the checks of the lines themselves need not run again on its 64 KiB.
+    if (bytes.size() == size) {
+        for (const auto& line : lines) {
+            Check(line.find_first_of("\r\n") == std::string::npos, "no line end inside a line");
+            CheckScans(line);
+        }
+        Check(joined == Normalised(bytes), "JoinLines writes every line with CR LF, nothing lost");
+        Check(LinkFile::SplitLines(joined) == lines, "the written lines read back the same");
+        CheckMadeEntry(input);
+    }
 
     // The same through the file: Load of the raw bytes, Save, and the saved bytes.
     const LinkFile file(Scratch());
@@ -137,10 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    // Load replaces what the list held before; that may be more or fewer lines, longer or shorter.
-    EntryList loaded = LinkFile::SplitLines(bytes.substr(bytes.size() / 3));
-    for (auto& line : loaded) line.append(line.size() % 7, '*');
-    if (size % 2) loaded.resize(loaded.size() + size % 5, "stale");
+    // Load replaces what the list held before: nothing (as at start-up), or more or fewer lines,
+    // longer or shorter ones (as on a reload).
+    EntryList loaded;
+    if (size % 3 != 0) {
+        loaded = LinkFile::SplitLines(input.substr(size / 3));
+        for (auto& line : loaded) line.append(line.size() % 7, '*');
+        if (size % 2) loaded.resize(loaded.size() + size % 5, "stale");
+    }
     file.Load(loaded);
     Check(loaded == lines, "Load reads the lines SplitLines finds");
     file.Save(loaded);
