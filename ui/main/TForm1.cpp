@@ -191,7 +191,11 @@ TForm1::TForm1(platform::Shell& shell)
     RunAsEvent([this] { FormCreate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The list loses the focus while QWidget's destructor removes the children, when this object
+    // is no longer a TForm1: its signals must not reach the handlers then.
+    menu->disconnect(this);
+}
 
 platform::NativeWindowId TForm1::Owner() {
     return static_cast<platform::NativeWindowId>(winId());
