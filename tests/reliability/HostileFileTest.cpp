@@ -2,6 +2,7 @@
 // crash, without a hang and without losing a byte.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <span>
@@ -161,15 +162,20 @@ TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
 
         file.Save(list);
         EXPECT_EQ(ReadBytes(file.path()), Normalised(hostile.bytes));
-        EntryList reloaded;
+        EntryList reloaded;  // as at start-up
         file.Load(reloaded);
         EXPECT_EQ(reloaded, list);
+        EntryList reused{"x", std::string(300, 'y'), ""};  // as on a reload over another list
+        file.Load(reused);
+        EXPECT_EQ(reused, list);
         EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"list.link"});
 
         // Linear work on a few megabytes; a hang or a quadratic scan shows up as seconds of
         // processor time (not wall time: a busy disk may take long to flush a save).
         const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         EXPECT_LT(seconds, 5.0);
+        std::printf("%-32s %9zu bytes %7zu lines %7.3f s\n", hostile.name, hostile.bytes.size(),
+                    list.size(), seconds);
     }
 }
 
