@@ -11,8 +11,11 @@ int EntryListModel::rowCount(const QModelIndex& parent) const {
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    const std::u16string text =
-        platform::DecodeCp1251(lines_[static_cast<std::size_t>(index.row())]);
+    // Only a line's start can show (one character per byte); decoding the whole of a line that a
+    // hand-edited file made megabytes long would stall every repaint.
+    constexpr std::size_t ShownCharacters = 1024;
+    const std::u16string text = platform::DecodeCp1251(
+        std::string_view(lines_[static_cast<std::size_t>(index.row())]).substr(0, ShownCharacters));
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
