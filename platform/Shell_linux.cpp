@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <fstream>
 #include <iterator>
@@ -27,8 +28,14 @@ namespace {
 
 constexpr int kCouldNotRun = -1;
 constexpr int kCrashed = -2;
+constexpr int kTooLong = -3;
 constexpr int kOpenerToolMissing = 3;  // xdg-open: no program can open the target
 constexpr qint64 kOpenerVerdictMs = 30000;
+// Linux starts no program with an argument longer than this (MAX_ARG_STRLEN less the final zero).
+constexpr qsizetype kLongestArgument = 32 * 4096 - 1;
+// A hand-edited list may hold a target of megabytes; a message box would take many seconds to
+// lay it out, so messages show its start and end only.
+constexpr qsizetype kShownTargetLength = 200;
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,17 +75,24 @@ QString WithGuessedScheme(const QString& target) {
     return target;
 }
 
+QString Shown(const QString& target) {
+    if (target.size() <= kShownTargetLength) return target;
+    return target.left(kShownTargetLength - 50) + QChar(0x2026) + target.right(49);
+}
+
 // `target` as the user wrote it, `handed` as the opener got it.
 QString OpenFailure(const QString& target, const QString& handed, int exitCode) {
     QString reason;
-    if (exitCode == kCouldNotRun)
+    if (exitCode == kTooLong)
+        reason = QStringLiteral("он длиннее, чем система позволяет передать программе");
+    else if (exitCode == kCouldNotRun)
         reason = QStringLiteral("в системе нет программы xdg-open (пакет xdg-utils)");
     else if (!LooksLikeUrl(handed) && !QFileInfo::exists(handed))
         reason = QStringLiteral("такого файла или папки нет");
     else if (exitCode == kOpenerToolMissing)
         reason = QStringLiteral("нет программы, которая умеет это открывать");
-    if (reason.isEmpty()) return QStringLiteral("Не удалось открыть \"%1\".").arg(target);
-    return QStringLiteral("Не удалось открыть \"%1\": %2.").arg(target, reason);
+    if (reason.isEmpty()) return QStringLiteral("Не удалось открыть \"%1\".").arg(Shown(target));
+    return QStringLiteral("Не удалось открыть \"%1\": %2.").arg(Shown(target), reason);
 }
 
 // A desktop id names applications/<id>, or a subfolder when its dashes stand for slashes.
@@ -199,6 +213,13 @@ private:
     void Open(const QString& target) {
         if (target.isEmpty()) return;
         const QString handed = desktop::OpenerArgument(WithGuessedScheme(target));
+        if (handed.toLocal8Bit().size() > kLongestArgument) {
+            // Reported from the event loop, like every other failure to open.
+            QTimer::singleShot(0, &processes_, [this, target, handed] {
+                Fail(OpenFailure(target, handed, kTooLong));
+            });
+            return;
+        }
         QElapsedTimer started;
         started.start();
         Run(QStringLiteral("xdg-open"), {handed}, false,
