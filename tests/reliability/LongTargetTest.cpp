@@ -1,0 +1,114 @@
+// Targets far longer than any real address, as a damaged or hand-edited list may hold: the opener
+// gets them whole while the system can pass them on; beyond that they are refused at once with a
+// short message, never started, and never laid out whole in a message box.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Scratch.h"
+#include "platform/Shell.h"
+
+namespace trevalo::reliability {
+namespace {
+
+class LongTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir_.path() / "bin");
+        // Records the length of its argument; exits as told by the file "status".
+        const fs::path opener = dir_.path() / "bin" / "xdg-open";
+        WriteBytes(opener, "#!/bin/sh\nprintf '%s' \"$1\" | wc -c >>'" + Log().string() +
+                               "'\nexit $(cat '" + (dir_.path() / "status").string() + "')\n");
+        ::chmod(opener.c_str(), 0755);
+        WriteBytes(dir_.path() / "status", "0");
+        const char* path = std::getenv("PATH");
+        oldPath_ = path ? path : "";
+        ::setenv("PATH", ((dir_.path() / "bin").string() + ":" + oldPath_).c_str(), 1);
+        shell_ = platform::CreateSystemShell();
+        shell_->SetFailureHandler([this](const std::string& m) { failures_.push_back(m); });
+    }
+    void TearDown() override {
+        shell_.reset();
+        ::setenv("PATH", oldPath_.c_str(), 1);
+    }
+
+    fs::path Log() const { return dir_.path() / "opened"; }
+
+    // Runs the event loop until `done` holds or `ms` have passed.
+    template <typename Done>
+    static bool WaitUntil(Done done, int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return true;
+    }
+
+    ScratchDir dir_;
+    std::string oldPath_;
+    std::unique_ptr<platform::Shell> shell_;
+    std::vector<std::string> failures_;
+};
+
+TEST_F(LongTargetTest, OpensWhatTheSystemCanPassAndRefusesTheRestQuickly) {
+    const struct {
+        std::size_t length;
+        bool opens;
+    } cases[] = {
+        {100 * 1024, true},  {128 * 1024 - 1, true},  // the longest argument Linux passes
+        {128 * 1024, false}, {1 << 20, false},       {8 << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        failures_.clear();
+        fs::remove(Log());
+        QElapsedTimer timer;
+        timer.start();
+        shell_->ShellOpen(0, "/" + std::string(c.length - 2, 'm') + "z");
+
+        if (c.opens) {
+            ASSERT_TRUE(WaitUntil([&] { return ReadBytes(Log()).ends_with('\n'); }, 5000));
+            EXPECT_EQ(ReadBytes(Log()), std::to_string(c.length) + "\n");
+            WaitUntil([] { return false; }, 200);
+            EXPECT_TRUE(failures_.empty());
+            continue;
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+        EXPECT_LT(timer.elapsed(), 1000);
+        const std::string& message = failures_[0];
+        EXPECT_LT(message.size(), 1000u);
+        EXPECT_NE(message.find("\"/mmm"), std::string::npos) << message;
+        EXPECT_NE(message.find("mmz\""), std::string::npos) << message;
+        EXPECT_NE(message.find("длиннее"), std::string::npos) << message;
+        EXPECT_FALSE(fs::exists(Log())) << "the opener was started";
+    }
+}
+
+// A long target that the opener cannot open: the message shows its start and end only.
+TEST_F(LongTargetTest, FailureMessagesShortenLongTargets) {
+    WriteBytes(dir_.path() / "status", "2");
+    shell_->ShellOpen(0, "/no/such/" + std::string(50'000, 'm') + "z");
+    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+    EXPECT_LT(failures_[0].size(), 1000u);
+    EXPECT_NE(failures_[0].find("\"/no/such/mmm"), std::string::npos) << failures_[0];
+    EXPECT_NE(failures_[0].find("mmz\": такого файла или папки нет."), std::string::npos)
+        << failures_[0];
+}
+
+}  // namespace
+}  // namespace trevalo::reliability
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
