@@ -106,7 +106,8 @@ wait_for() {
         ((SECONDS < deadline)) || fail "waited ${seconds}s for $what"
         [[ -z $XVFB_PID ]] || kill -0 "$XVFB_PID" 2>/dev/null ||
             fail "the X server ended while waiting for $what"
-        [[ -z $APP_PID ]] || ! app_ended ||
+        # The end may have come since the test above: what was awaited may have been that end.
+        [[ -z $APP_PID ]] || ! app_ended || "$@" ||
             fail "the program ended (status $(cat "$E2E_TMP/app.exit")) while waiting for $what"
         sleep 0.05
     done
