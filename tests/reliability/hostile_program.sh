@@ -39,7 +39,10 @@ source "$here/../e2e/harness.sh"
 without_first_line "$LIST" >"$E2E_TMP/expected.link"
 start_x
 start_app
-open_list  # within a few seconds, however long the lines
+# The open-list picture; the list's slide repaints its lines a hundred times. Random bytes take
+# seconds in a sanitized build; a line of megabytes once took most of a minute.
+click_main 167 296
+wait_for 30 "the list to slide open" list_is_open
 click_item 0
 press Delete
 expect_list "$E2E_TMP/expected.link"
