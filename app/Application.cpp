@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "ErrorMessages.h"
+#include "ui/common/Handlers.h"
 
 namespace trevalo::app {
 namespace {
@@ -16,8 +17,16 @@ void ShowStopBox(const QString& text, const QString& caption) {
 }  // namespace
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv), presenter_(ShowStopBox) {}
+    : QApplication(argc, argv), presenter_(ShowStopBox) {
+    ui::SetErrorHandler([this](std::exception_ptr error) { ShowException(std::move(error)); });
+}
 
+Application::~Application() {
+    ui::SetErrorHandler({});
+}
+
+// Our handlers report their own errors (ui/common/Handlers.h); this catches whatever else leaves
+// an event's delivery.
 bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);

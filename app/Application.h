@@ -17,6 +17,7 @@ public:
     using Presenter = std::function<void(const QString& text, const QString& caption)>;
 
     Application(int& argc, char** argv);
+    ~Application() override;
 
     bool notify(QObject* receiver, QEvent* event) override;
 

@@ -5,7 +5,7 @@
 #include "Application.h"
 #include "platform/Shell.h"
 #include "ui/Forms.h"
-#include "ui/common/Deliver.h"
+#include "ui/common/Handlers.h"
 
 namespace {
 
@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
         [&app](const std::string& message) { app.ShowError(QString::fromStdString(message)); });
 
     trevalo::ui::Forms forms(*shell);
-    trevalo::ui::RunAsEvent(&trevalo::ui::Forms::ShowMainWindow);
+    trevalo::ui::RunHandler(&trevalo::ui::Forms::ShowMainWindow);
     return app.exec();
 }

@@ -21,4 +21,16 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTREVALO_FUZZ_BINARY_DIR="$fuzz/tests/fuzz" -DTREVALO_WINDOWS_BINARY_DIR="$windows"
 cmake --build "$build" -j "$jobs"
 
+# CI also runs every test once under AddressSanitizer and UBSan (about ten minutes on two cores).
+sanitized=0
+if [[ "${CI:-}" == true ]]; then
+    asan="$here/build/asan"
+    cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVALO_SANITIZE=ON \
+        -DTREVALO_WITH_BENCH=OFF
+    cmake --build "$asan" -j "$jobs"
+    ctest --test-dir "$asan" --output-on-failure -j "$jobs" || sanitized=$?
+    ((sanitized == 0)) || echo "Tests failed under the sanitizers (above); the test command fails."
+fi
+
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+exit "$sanitized"

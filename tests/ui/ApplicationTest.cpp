@@ -1,6 +1,7 @@
 // The application's error handler: wording of the box, and exceptions from handlers.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -8,6 +9,7 @@
 
 #include "ErrorMessages.h"
 #include "UiFixture.h"
+#include "ui/common/Handlers.h"
 
 namespace trevalo::test {
 namespace {
@@ -38,13 +40,25 @@ TEST(ErrorCaptionTest, TheProgramNameWithoutFolderAndExtensionInitialAsIs) {
         EXPECT_EQ(app::ErrorCaption(QString::fromUtf8(path)), QString::fromUtf8(caption)) << path;
 }
 
-class Thrower final : public QWidget {
+// A handler that fails the first time, run both ways the windows run theirs.
+class Thrower final : public QPushButton {
 public:
+    Thrower() { connect(this, &QPushButton::clicked, this, ui::Guarded(this, &Thrower::Clicked)); }
+
+    void Clicked(bool) { Fail(clicks); }
+
+    int clicks = 0;
     int presses = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent*) override {
-        if (++presses == 1) throw std::runtime_error("Cannot open file \"x\". Нет доступа");
+    void mousePressEvent(QMouseEvent* event) override {
+        ui::RunHandler([this] { Fail(presses); });
+        QPushButton::mousePressEvent(event);
+    }
+
+private:
+    static void Fail(int& count) {
+        if (++count == 1) throw std::runtime_error("Cannot open file \"x\". Нет доступа");
     }
 };
 
@@ -53,17 +67,21 @@ class ErrorHandlerTest : public UiTest {};
 TEST_F(ErrorHandlerTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
     Thrower widget;
     QTest::mouseClick(&widget, Qt::LeftButton);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString::fromUtf8("Cannot open file \"x\". Нет доступа."));
-    EXPECT_EQ(errors[0].caption, QStringLiteral("ui_tests"));
+    ASSERT_EQ(errors.size(), 2u);  // the press, then the click that followed it all the same
+    for (const auto& error : errors) {
+        EXPECT_EQ(error.text, QString::fromUtf8("Cannot open file \"x\". Нет доступа."));
+        EXPECT_EQ(error.caption, QStringLiteral("ui_tests"));
+    }
 
     QTest::mouseClick(&widget, Qt::LeftButton);
     EXPECT_EQ(widget.presses, 2);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(widget.clicks, 2);
+    EXPECT_EQ(errors.size(), 2u);
 
-    // Also from a timer's handler, which runs outside any of the program's own calls.
+    // Also from a handler that is not one of the program's (here a timer's), which reaches the
+    // application's notify.
     QTimer::singleShot(0, &widget, [] { throw std::logic_error("I/O error 103"); });
-    EXPECT_TRUE(QTest::qWaitFor([this] { return errors.size() == 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return errors.size() == 3; }, 2000));
     EXPECT_EQ(errors.back().text, QStringLiteral("I/O error 103."));
 }
 

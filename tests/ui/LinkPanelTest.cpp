@@ -180,8 +180,8 @@ TEST_F(LinkPanelTest, AFailedReloadIsReportedAndKeepsTheShownList) {
     EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot open file")))
         << errors[0].text.toStdString();
     EXPECT_EQ(Form1->Entries(), entries);
-    // The handler stopped there: the list stays collapsed.
-    EXPECT_EQ(Form1->MenuWidth(), 0);
+    // The activation handler stopped there; the notice's own handler went on and opened the list.
+    EXPECT_EQ(Form1->MenuWidth(), 200);
 }
 
 // ---- Launching.

@@ -9,7 +9,7 @@
 
 #include "platform/Cp1251.h"
 #include "store/Entry.h"
-#include "ui/common/Deliver.h"
+#include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/TForm1.h"
@@ -35,7 +35,7 @@ void UiTest::TearDown() {
 
 void UiTest::Start() {
     forms = std::make_unique<ui::Forms>(shell);
-    ui::RunAsEvent(&ui::Forms::ShowMainWindow);
+    ui::RunHandler(&ui::Forms::ShowMainWindow);
 }
 
 app::Application& UiTest::App() {

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "Deliver.h"
+#include "Handlers.h"
 #include "SkinnedWindow.h"
 
 namespace trevalo::ui {
@@ -115,7 +115,9 @@ void WindowStack::Activated(SkinnedWindow* window) {
     if (active_ == window) return;
     active_ = window;
     RaiseInOrder(window);
-    window->OnActivatedFromOwnWindow();
+    // The window's activation handler is one of ours: its errors are reported, and whatever
+    // showed, hid or clicked the window goes on.
+    RunHandler([window] { window->OnActivatedFromOwnWindow(); });
 }
 
 void WindowStack::WindowSystemActivated(SkinnedWindow* window) {
@@ -126,11 +128,7 @@ void WindowStack::WindowSystemActivated(SkinnedWindow* window) {
         if (pending_) return;
     }
     if (!window->isVisible() || window == active_) return;
-    // Not inside an event handler of ours: run as one, so that its errors are reported there.
-    QPointer<SkinnedWindow> target = window;
-    RunAsEvent([this, target] {
-        if (target) Activated(target);
-    });
+    Activated(window);
 }
 
 }  // namespace trevalo::ui

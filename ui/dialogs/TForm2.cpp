@@ -10,6 +10,7 @@
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/TForm3.h"
@@ -62,11 +63,11 @@ TForm2::TForm2() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     Timer1->setInterval(1);
     Timer1->setTimerType(Qt::PreciseTimer);
 
-    connect(Image1, &Picture::MouseDown, this, &TForm2::Image1MouseDown);
-    connect(Image1, &Picture::MouseUp, this, &TForm2::Image1MouseUp);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm2::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm2::SpeedButton2Click);
+    connect(Image1, &Picture::MouseDown, this, Guarded(this, &TForm2::Image1MouseDown));
+    connect(Image1, &Picture::MouseUp, this, Guarded(this, &TForm2::Image1MouseUp));
+    connect(Timer1, &QTimer::timeout, this, Guarded(this, &TForm2::Timer1Timer));
+    connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm2::SpeedButton1Click));
+    connect(SpeedButton2, &FlatButton::clicked, this, Guarded(this, &TForm2::SpeedButton2Click));
     name->installEventFilter(this);
     url->installEventFilter(this);
 }
@@ -78,10 +79,12 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (type == QEvent::KeyPress) return watched == url && urlKeyDown(key->key(), key->text());
         if (!key->isAutoRepeat()) {
-            if (watched == name)
-                nameKeyUp(key->key());
-            else
-                urlKeyUp(key->key());
+            RunHandler([&] {
+                if (watched == name)
+                    nameKeyUp(key->key());
+                else
+                    urlKeyUp(key->key());
+            });
         }
     }
     return DialogWindow::eventFilter(watched, event);

@@ -2,6 +2,7 @@
 #include "TForm3.h"
 
 #include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
 
 namespace trevalo::ui {
 
@@ -13,7 +14,7 @@ TForm3::TForm3() : DialogWindow(QSize(220, 122), QPoint(0, 0)) {
     CentreOnDesktopWhenFirstShown();
     Image1 = AddSkin(QStringLiteral(":/skins/form3.svg"), QSize(227, 129), false);
     SpeedButton1 = AddButton("SpeedButton1", QStringLiteral("Ok"), {88, 88, 57, 22});
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm3::SpeedButton1Click);
+    connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm3::SpeedButton1Click));
 }
 
 // The editor under the notice stays open and becomes the active window again.

@@ -2,6 +2,7 @@
 #include "TForm4.h"
 
 #include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/main/TForm1.h"
 
@@ -16,8 +17,8 @@ TForm4::TForm4() : DialogWindow(QSize(235, 124), QPoint(0, 0)) {
     Image1 = AddSkin(QStringLiteral(":/skins/form4.svg"), QSize(240, 129), false);
     SpeedButton1 = AddButton("SpeedButton1", QStringLiteral("Да"), {64, 88, 49, 17});
     SpeedButton2 = AddButton("SpeedButton2", QStringLiteral("Нет"), {128, 88, 49, 17});
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm4::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm4::SpeedButton2Click);
+    connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm4::SpeedButton1Click));
+    connect(SpeedButton2, &FlatButton::clicked, this, Guarded(this, &TForm4::SpeedButton2Click));
 }
 
 // "Да": whatever is selected now goes, and the list is saved even when nothing was selected.

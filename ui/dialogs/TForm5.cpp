@@ -2,6 +2,7 @@
 #include "TForm5.h"
 
 #include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
 #include "ui/main/TForm1.h"
 
 namespace trevalo::ui {
@@ -13,7 +14,7 @@ TForm5::TForm5() : DialogWindow(QSize(206, 124), QPoint(510, 421)) {
     setWindowTitle(QStringLiteral("Information"));
     Image1 = AddSkin(QStringLiteral(":/skins/form5.svg"), QSize(209, 129), false);
     SpeedButton1 = AddButton("SpeedButton1", QStringLiteral("Ok"), {80, 80, 57, 22});
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm5::SpeedButton1Click);
+    connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm5::SpeedButton1Click));
 }
 
 void TForm5::SpeedButton1Click() {

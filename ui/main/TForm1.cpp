@@ -11,10 +11,10 @@
 #include "store/Entry.h"
 #include "store/Search.h"
 #include "ui/common/AnsiLineEdit.h"
-#include "ui/common/Deliver.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/common/Skin.h"
 #include "ui/common/WindowStack.h"
@@ -162,33 +162,33 @@ TForm1::TForm1(platform::Shell& shell)
     Timer1 = MakeTimer(this);
     Timer2 = MakeTimer(this);
 
-    connect(Image1, &Picture::MouseDown, this, &TForm1::Image1MouseDown);
-    connect(Image1, &Picture::MouseUp, this, &TForm1::Image1MouseUp);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(Image2, &Picture::MouseDown, this, &TForm1::Image2MouseDown);
-    connect(Image2, &Picture::MouseUp, this, &TForm1::Image2MouseUp);
-    connect(Rbutton, &Picture::Click, this, &TForm1::RbuttonClick);
-    connect(LButton, &Picture::Click, this, &TForm1::LButtonClick);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    connect(menu, &LinkListView::DblClick, this, &TForm1::menuDblClick);
-    connect(menu, &LinkListView::KeyDown, this, &TForm1::menuKeyDown);
-    connect(menu, &LinkListView::KeyUp, this, &TForm1::menuKeyUp);
+    connect(Image1, &Picture::MouseDown, this, Guarded(this, &TForm1::Image1MouseDown));
+    connect(Image1, &Picture::MouseUp, this, Guarded(this, &TForm1::Image1MouseUp));
+    connect(Timer2, &QTimer::timeout, this, Guarded(this, &TForm1::Timer2Timer));
+    connect(Image2, &Picture::MouseDown, this, Guarded(this, &TForm1::Image2MouseDown));
+    connect(Image2, &Picture::MouseUp, this, Guarded(this, &TForm1::Image2MouseUp));
+    connect(Rbutton, &Picture::Click, this, Guarded(this, &TForm1::RbuttonClick));
+    connect(LButton, &Picture::Click, this, Guarded(this, &TForm1::LButtonClick));
+    connect(Timer1, &QTimer::timeout, this, Guarded(this, &TForm1::Timer1Timer));
+    connect(menu, &LinkListView::DblClick, this, Guarded(this, &TForm1::menuDblClick));
+    connect(menu, &LinkListView::KeyDown, this, Guarded(this, &TForm1::menuKeyDown));
+    connect(menu, &LinkListView::KeyUp, this, Guarded(this, &TForm1::menuKeyUp));
     connect(menu, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
-    connect(SpeedButton1, &FlatButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton2, &FlatButton::clicked, this, &TForm1::SpeedButton2Click);
-    connect(SpeedButton3, &FlatButton::clicked, this, &TForm1::SpeedButton3Click);
-    connect(SpeedButton4, &FlatButton::clicked, this, &TForm1::SpeedButton4Click);
-    connect(SpeedButton5, &FlatButton::clicked, this, &TForm1::SpeedButton5Click);
-    connect(SpeedButton6, &FlatButton::clicked, this, &TForm1::SpeedButton6Click);
-    connect(SpeedButton7, &FlatButton::clicked, this, &TForm1::SpeedButton7Click);
-    connect(Image3, &Picture::MouseDown, this, &TForm1::Image3MouseDown);
-    connect(Image3, &Picture::MouseUp, this, &TForm1::Image3MouseUp);
-    connect(Image4, &Picture::MouseDown, this, &TForm1::Image4MouseDown);
-    connect(Image4, &Picture::MouseUp, this, &TForm1::Image4MouseUp);
-    connect(Edit, &QLineEdit::textChanged, this, &TForm1::EditChange);
+    connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton1Click));
+    connect(SpeedButton2, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton2Click));
+    connect(SpeedButton3, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton3Click));
+    connect(SpeedButton4, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton4Click));
+    connect(SpeedButton5, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton5Click));
+    connect(SpeedButton6, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton6Click));
+    connect(SpeedButton7, &FlatButton::clicked, this, Guarded(this, &TForm1::SpeedButton7Click));
+    connect(Image3, &Picture::MouseDown, this, Guarded(this, &TForm1::Image3MouseDown));
+    connect(Image3, &Picture::MouseUp, this, Guarded(this, &TForm1::Image3MouseUp));
+    connect(Image4, &Picture::MouseDown, this, Guarded(this, &TForm1::Image4MouseDown));
+    connect(Image4, &Picture::MouseUp, this, Guarded(this, &TForm1::Image4MouseUp));
+    connect(Edit, &QLineEdit::textChanged, this, Guarded(this, &TForm1::EditChange));
 
     // The creation event: its failure is reported like any handler's, and creation goes on.
-    RunAsEvent([this] { FormCreate(); });
+    RunHandler([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
