@@ -123,15 +123,15 @@ std::vector<std::string> MakeEntries(std::size_t count) {
     return entries;
 }
 
-Queries QueriesFor(const std::vector<std::string>& entries) {
+Queries QueriesFor(const store::EntryList& entries) {
     Queries q;
-    if (!entries.empty()) q.hitFirst = entries.front().substr(0, entries.front().find("  "));
+    if (!entries.empty()) q.hitFirst = entries[0].substr(0, entries[0].find("  "));
     q.hitLast = platform::EncodeCp1251(u"оё");
     q.notFound = platform::EncodeCp1251(u"оЁ");
     return q;
 }
 
-std::size_t NameBytes(const std::vector<std::string>& entries, std::size_t count) {
+std::size_t NameBytes(const store::EntryList& entries, std::size_t count) {
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < count && i < entries.size(); ++i)
         bytes += std::min(entries[i].find('|'), entries[i].size());

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/EntryList.h"
+
 namespace trevalo::bench {
 
 // The queries the search benchmarks type. Generated names never hold "ё" or "Ё"; the last entry
@@ -21,10 +23,10 @@ struct Queries {
 // `count` entry lines made with MakeEntry, in Windows-1251; the same for the same count.
 std::vector<std::string> MakeEntries(std::size_t count);
 
-Queries QueriesFor(const std::vector<std::string>& entries);
+Queries QueriesFor(const store::EntryList& entries);
 
 // Bytes of the name part of each entry line (everything before its first "|", which is what a
 // search looks through), summed over the first `count` entries.
-std::size_t NameBytes(const std::vector<std::string>& entries, std::size_t count);
+std::size_t NameBytes(const store::EntryList& entries, std::size_t count);
 
 }  // namespace trevalo::bench

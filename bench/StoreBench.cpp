@@ -27,10 +27,15 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kSizes[] = {1'000, 10'000, 100'000};
 
-const std::vector<std::string>& Entries(std::size_t count) {
-    static std::map<std::size_t, std::vector<std::string>> cache;
+// As a loaded list holds them: in one buffer.
+const store::EntryList& Entries(std::size_t count) {
+    static std::map<std::size_t, store::EntryList> cache;
     auto it = cache.find(count);
-    if (it == cache.end()) it = cache.emplace(count, MakeEntries(count)).first;
+    if (it == cache.end())
+        it = cache
+                 .emplace(count, store::LinkFile::SplitLines(
+                                     store::LinkFile::JoinLines(MakeEntries(count))))
+                 .first;
     return it->second;
 }
 
@@ -55,12 +60,12 @@ fs::path ListFile(std::size_t count) {
 // The list and field of the main window, reduced to what the search touches. Clearing the field
 // runs the search again, as the field's change event does.
 struct Panel final : store::SearchList, store::SearchField {
-    const std::vector<std::string>* entries = nullptr;
+    const store::EntryList* entries = nullptr;
     std::string text;
     int selected = -1;
     int notFound = 0;
 
-    std::span<const std::string> Entries() const override { return *entries; }
+    const store::EntryList& Entries() const override { return *entries; }
     int Selected() const override { return selected; }
     void Select(int index) override {
         selected = index >= 0 && index < static_cast<int>(entries->size()) ? index : -1;
@@ -109,7 +114,7 @@ void MemchrNames(benchmark::State& state, std::size_t count, std::size_t scanned
     for (auto _ : state) {
         std::size_t found = 0;
         for (std::size_t i = 0; i < scanned; ++i) {
-            const std::string& e = entries[i];
+            const std::string_view e = entries[i];
             found += e.size() > 1 && std::memchr(e.data() + 1, '|', e.size() - 1) != nullptr;
         }
         benchmark::DoNotOptimize(found);
@@ -124,20 +129,20 @@ void Load(benchmark::State& state, std::size_t count) {
     store::EntryList list = Entries(count);
     for (auto _ : state) {
         file.Load(list);
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(list);
     }
     if (list != Entries(count)) state.SkipWithError("Load read something else");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(fs::file_size(file.path())));
 }
 
-// The first load at start-up: the list is empty, so every entry gets a new string.
+// The first load at start-up, into an empty list.
 void LoadIntoEmpty(benchmark::State& state, std::size_t count) {
     const store::LinkFile file(ListFile(count));
     for (auto _ : state) {
         store::EntryList list;
         file.Load(list);
-        benchmark::DoNotOptimize(list.data());
+        benchmark::DoNotOptimize(list);
         state.PauseTiming();  // freeing the list is not part of loading it
         list = {};
         state.ResumeTiming();

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <system_error>
 
+#include "LineSplit.h"
 #include "platform/AtomicFile.h"
 
 namespace trevalo::store {
@@ -42,91 +42,6 @@ std::string ErrnoReason() {
     throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
 }
 
-// Splits bytes that arrive in pieces into lines by the rules of LinkFile::SplitLines; a line, and
-// the CR LF that ends it, may be cut across pieces. The next CR and LF are found with memchr and
-// remembered, so lone CRs or LFs never make the search for the other one run over the same bytes
-// again.
-class LineSplitter final {
-public:
-    // `last`: no piece follows, so what remains after the last line end is the last line.
-    template <typename Take>
-    void Feed(std::string_view piece, Take&& take, bool last = false) {
-        if (afterCr_ && !piece.empty()) {
-            if (piece.front() == '\n') piece.remove_prefix(1);
-            afterCr_ = false;
-        }
-        const std::size_t size = piece.size();
-        auto next = [&](char c, std::size_t from) {
-            const void* hit = std::memchr(piece.data() + from, c, size - from);
-            return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - piece.data())
-                       : size;
-        };
-        std::size_t start = 0;
-        std::size_t cr = next('\r', 0);
-        std::size_t lf = next('\n', 0);
-        while (start < size) {
-            if (cr < start) cr = next('\r', start);
-            if (lf < start) lf = next('\n', start);
-            const std::size_t end = std::min(cr, lf);
-            if (end == size && !last) {  // the line goes on in the next piece
-                partial_.append(piece.substr(start));
-                return;
-            }
-            if (partial_.empty()) {
-                take(piece.substr(start, end - start));
-            } else {
-                partial_.append(piece.substr(start, end - start));
-                take(std::string_view(partial_));
-                partial_.clear();
-            }
-            if (end == cr && end + 1 == size && !last) {  // its LF, if any, starts the next piece
-                afterCr_ = true;
-                return;
-            }
-            start = (end == cr && end + 1 == lf) ? end + 2 : end + 1;
-        }
-    }
-
-    // A last line without a line end.
-    template <typename Take>
-    void Finish(Take&& take) {
-        if (!partial_.empty()) take(std::string_view(partial_));
-        partial_.clear();
-        afterCr_ = false;
-    }
-
-private:
-    std::string partial_;
-    bool afterCr_ = false;
-};
-
-template <typename Take>
-void ForEachLine(std::string_view bytes, Take&& take) {
-    LineSplitter().Feed(bytes, take, true);
-}
-
-// Makes `list` hold `lines`, reusing the strings it already has: reloading an unchanged list
-// allocates nothing, where building new strings and freeing the old ones took most of a load.
-// Everything that can throw happens before `list` is touched, so a failure leaves it as it was.
-void ReplaceItems(EntryList& list, const std::vector<std::string_view>& lines) {
-    const std::size_t count = lines.size();
-    const std::size_t kept = std::min(count, list.size());
-    std::vector<std::string> made;  // for reused slots too small to hold their line, then new ones
-    made.reserve(count - kept);
-    for (std::size_t i = 0; i < count; ++i)
-        if (i >= kept || list[i].capacity() < lines[i].size()) made.emplace_back(lines[i]);
-    list.reserve(count);
-
-    auto next = made.begin();
-    for (std::size_t i = 0; i < kept; ++i) {
-        if (list[i].capacity() < lines[i].size())
-            list[i].swap(*next++);
-        else
-            list[i].assign(lines[i]);  // fits: no allocation
-    }
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
-    for (; next != made.end(); ++next) list.push_back(std::move(*next));  // capacity reserved
-}
 }  // namespace
 
 LinkFile::LinkFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -145,28 +60,8 @@ void LinkFile::Load(EntryList& list) const {
     std::ifstream file(path_, std::ios::binary);
     if (!file) Fail("Cannot open file", path_, ErrnoReason());
 
-    if (list.empty()) {
-        // Nothing to reuse: the lines are built as the file streams through a small buffer, and
-        // the list is only touched once all of it was read. At start-up this spares the memory
-        // (and, on a fresh heap, the page faults) of a second copy of the whole file.
-        constexpr std::size_t kPiece = 64 * 1024;
-        const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
-        EntryList lines;
-        auto take = [&lines](std::string_view line) { lines.emplace_back(line); };
-        LineSplitter splitter;
-        while (file) {
-            file.read(piece.get(), static_cast<std::streamsize>(kPiece));
-            splitter.Feed({piece.get(), static_cast<std::size_t>(file.gcount())}, take);
-        }
-        if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
-        splitter.Finish(take);
-        list.swap(lines);
-        return;
-    }
-
-    // Reusing the list's strings overwrites them, so the whole file is read before the list is
-    // touched. The size is only a hint (the file may change meanwhile); one spare byte lets a
-    // file of the expected size end in a single read.
+    // The size is only a hint (the file may change meanwhile); one spare byte lets a file of the
+    // expected size end in a single read.
     std::error_code ec;
     const auto hint = std::filesystem::file_size(path_, ec);
     std::size_t capacity = (ec ? 0 : static_cast<std::size_t>(hint)) + 1;
@@ -183,10 +78,9 @@ void LinkFile::Load(EntryList& list) const {
     }
     if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
 
-    std::vector<std::string_view> lines;
-    lines.reserve(list.size());
-    ForEachLine({bytes.get(), size}, [&](std::string_view line) { lines.push_back(line); });
-    ReplaceItems(list, lines);
+    // A reload usually finds as many lines as the list already has.
+    auto lines = SplitLineViews({bytes.get(), size}, list.size());
+    list = EntryList(std::move(bytes), std::move(lines));
 }
 
 void LinkFile::Save(const EntryList& list) const {
@@ -198,9 +92,10 @@ void LinkFile::Save(const EntryList& list) const {
 }
 
 EntryList LinkFile::SplitLines(std::string_view bytes) {
-    EntryList lines;
-    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
-    return lines;
+    auto copy = std::make_unique_for_overwrite<char[]>(bytes.size());
+    if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
+    auto lines = SplitLineViews({copy.get(), bytes.size()});
+    return EntryList(std::move(copy), std::move(lines));
 }
 
 std::string LinkFile::JoinLines(const EntryList& list) {

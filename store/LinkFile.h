@@ -5,11 +5,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "EntryList.h"
 
 namespace trevalo::store {
-
-using EntryList = std::vector<std::string>;
 
 // Raised for every failure to read or write the file; the message is shown to the user as is.
 class LinkFileError final : public std::runtime_error {

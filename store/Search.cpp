@@ -90,7 +90,7 @@ bool Accepts(std::string_view entry, std::string_view query, bool first, bool la
     return Query(query).Accepts(entry, first, last);
 }
 
-int FindFirstAccepted(std::span<const std::string> entries, std::string_view query) {
+int FindFirstAccepted(std::span<const std::string_view> entries, std::string_view query) {
     const std::size_t count = entries.size();
     if (query.empty()) return count > 0 ? 0 : -1;
     Query q(query);
@@ -104,7 +104,7 @@ void RunSearch(SearchList& list, SearchField& field, const std::function<void()>
     list.Select(0);
     if (query.empty()) return;
 
-    const int found = FindFirstAccepted(list.Entries(), query);
+    const int found = FindFirstAccepted(list.Entries().Lines(), query);
     if (found >= 0) {
         list.Select(found);
         return;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "EntryList.h"
+
 namespace trevalo::store {
 
 // The list being searched: its entry lines and its selection (-1 = nothing selected; selecting
@@ -14,7 +16,7 @@ namespace trevalo::store {
 class SearchList {
 public:
     virtual ~SearchList() = default;
-    virtual std::span<const std::string> Entries() const = 0;
+    virtual const EntryList& Entries() const = 0;
     virtual int Selected() const = 0;
     virtual void Select(int index) = 0;
 };
@@ -34,7 +36,7 @@ public:
 bool Accepts(std::string_view entry, std::string_view query, bool first, bool last);
 
 // Index of the first entry that accepts `query`, or -1.
-int FindFirstAccepted(std::span<const std::string> entries, std::string_view query);
+int FindFirstAccepted(std::span<const std::string_view> entries, std::string_view query);
 
 // One run of the search for the field's current text: selects the first accepting entry; when
 // there is none, selects entry 0, clears the field and runs `notFound`.

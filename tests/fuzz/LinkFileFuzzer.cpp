@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "store/Entry.h"
+#include "store/LineSplit.h"
 #include "store/LinkFile.h"
 
 namespace {
@@ -116,48 +117,40 @@ const std::filesystem::path& Scratch() {
     return path;
 }
 
-// Inputs that start with 0xFE get a run of "p" in front that ends near 64 KiB, so that their other
-// bytes straddle the boundary between two reads of the file. 64 KiB is the largest read buffer
-// in use; smaller powers of two divide it, so their boundaries fall there as well.
-std::string FileBytes(std::string_view input) {
-    if (input.size() < 2 || input[0] != '\xFE') return std::string(input);
-    const std::size_t run = 64 * 1024 - 16 + static_cast<unsigned char>(input[1]) % 32;
-    return std::string(run, 'p').append(input.substr(2));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const std::string bytes = FileBytes(input);
 
-    const EntryList lines = LinkFile::SplitLines(bytes);
+    const EntryList lines = LinkFile::SplitLines(input);
+    static const auto scans = store::AvailableLineScans();
+    const auto reference = store::SplitLineViews(input, store::LineScan::Portable);
+    for (const auto scan : scans)
+        Check(store::SplitLineViews(input, scan) == reference, "every scan finds the same lines");
     const std::string joined = LinkFile::JoinLines(lines);
-    // A padded input differs from its unpadded self only in where the reads of the file cut it;
-    // the checks of the lines themselves need not run again on its 64 KiB.
-    if (bytes.size() == size) {
-        for (const auto& line : lines) {
-            Check(line.find_first_of("\r\n") == std::string::npos, "no line end inside a line");
-            CheckScans(line);
-        }
-        Check(joined == Normalised(bytes), "JoinLines writes every line with CR LF, nothing lost");
-        Check(LinkFile::SplitLines(joined) == lines, "the written lines read back the same");
-        CheckMadeEntry(input);
+    for (const auto& line : lines) {
+        Check(line.find_first_of("\r\n") == std::string::npos, "no line end inside a line");
+        CheckScans(line);
     }
+    Check(joined == Normalised(input), "JoinLines writes every line with CR LF, nothing lost");
+    Check(LinkFile::SplitLines(joined) == lines, "the written lines read back the same");
+    CheckMadeEntry(input);
 
     // The same through the file: Load of the raw bytes, Save, and the saved bytes.
     const LinkFile file(Scratch());
     {
         std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.write(input.data(), static_cast<std::streamsize>(input.size()));
     }
-    // Load replaces what the list held before: nothing (as at start-up), or more or fewer lines,
-    // longer or shorter ones (as on a reload).
+    // Load replaces what the list held before: nothing (as at start-up), or other lines, some of
+    // them added or changed after their own load (as on a reload after an edit).
     EntryList loaded;
     if (size % 3 != 0) {
         loaded = LinkFile::SplitLines(input.substr(size / 3));
-        for (auto& line : loaded) line.append(line.size() % 7, '*');
-        if (size % 2) loaded.resize(loaded.size() + size % 5, "stale");
+        for (std::size_t i = 0; i < loaded.size(); i += 2)
+            loaded.Replace(i, std::string(loaded[i]).append(i % 7, '*'));
+        for (std::size_t i = 0; i < size % 5; ++i) loaded.push_back("stale");
+        if (size % 2 && !loaded.empty()) loaded.Erase(0);
     }
     file.Load(loaded);
     Check(loaded == lines, "Load reads the lines SplitLines finds");

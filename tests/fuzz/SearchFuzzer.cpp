@@ -24,13 +24,13 @@ constexpr std::size_t MaxQuery = 12;
 
 // Wired like the main window: clearing the field changes its text, which runs the search again.
 struct Panel final : store::SearchList, store::SearchField {
-    std::vector<std::string> entries;
+    store::EntryList entries;
     std::string text;
     int selected = -1;
     int notFoundRuns = 0;
     int depth = 0;
 
-    std::span<const std::string> Entries() const override { return entries; }
+    const store::EntryList& Entries() const override { return entries; }
     int Selected() const override { return selected; }
     void Select(int index) override {
         selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
@@ -76,7 +76,7 @@ void Parse(std::string_view bytes, Panel& panel) {
                 line.substr(0, tab),
                 tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1)));
         } else {
-            panel.entries.emplace_back(line);
+            panel.entries.push_back(line);
         }
     }
 }

@@ -58,7 +58,7 @@ struct Panel final : store::SearchList, store::SearchField {
     int selected = -1;
     int notFound = 0;
 
-    std::span<const std::string> Entries() const override { return *entries; }
+    const EntryList& Entries() const override { return *entries; }
     int Selected() const override { return selected; }
     void Select(int index) override {
         selected = index >= 0 && index < static_cast<int>(entries->size()) ? index : -1;
@@ -103,7 +103,7 @@ std::vector<std::string> QueriesFor(const EntryList& list) {
     std::vector<std::string> queries = {" ", "|", "a", "\x98", "m|", "zzzz", "  |"};
     for (const auto& line : list)
         if (line.size() > 2) {
-            queries.push_back(line.substr(0, 2));
+            queries.emplace_back(line.substr(0, 2));
             break;
         }
     return queries;

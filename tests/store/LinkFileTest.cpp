@@ -40,7 +40,7 @@ TEST_F(LinkFileTest, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
         EXPECT_EQ(list, c.lines);
         file.Save(list);
         std::string expected;
-        for (const auto& line : c.lines) expected += line + "\r\n";
+        for (const auto& line : c.lines) expected.append(line).append("\r\n");
         EXPECT_EQ(Read(Path()), expected);
     }
 }

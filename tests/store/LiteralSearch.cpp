@@ -7,7 +7,7 @@
 
 namespace trevalo::store::reference {
 
-LiteralOutcome LiteralRunSearch(const std::vector<std::string>& entries, const std::string& text,
+LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& text,
                                 long maxSteps) {
     LiteralOutcome out;
     const int count = static_cast<int>(entries.size());
@@ -27,7 +27,7 @@ LiteralOutcome LiteralRunSearch(const std::vector<std::string>& entries, const s
     auto isEnd = [](char c) { return c == '|' || c == '\0'; };
 
     int selected = 0;
-    std::string searchItem = entries[0];
+    std::string searchItem(entries[0]);
     std::string searchQuery = field;
     long itemPos = 1;
     long queryPos = 1;
@@ -42,7 +42,7 @@ LiteralOutcome LiteralRunSearch(const std::vector<std::string>& entries, const s
             matchText.clear();
             searchQuery = field;
             selected = 0;
-            searchItem = entries[0];
+            searchItem.assign(entries[0]);
             itemPos = 1;
             queryPos = 1;
         }
@@ -59,7 +59,7 @@ LiteralOutcome LiteralRunSearch(const std::vector<std::string>& entries, const s
                 } else {
                     ++selected;
                 }
-                searchItem = entries[selected];
+                searchItem.assign(entries[selected]);
                 itemPos = 1;
                 queryPos = 1;
             }
@@ -79,7 +79,7 @@ LiteralOutcome LiteralRunSearch(const std::vector<std::string>& entries, const s
             passCount = 0;
             queryPos = 1;
             selected = 0;
-            searchItem = entries[0];
+            searchItem.assign(entries[0]);
             matchText.clear();
             field.clear();  // the run this starts selects entry 0 and ends at once
             out.notFound = true;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "store/EntryList.h"
 
 namespace trevalo::store::reference {
 
@@ -14,7 +15,7 @@ struct LiteralOutcome {
 };
 
 // Throws std::runtime_error when the scan does not end within `maxSteps`.
-LiteralOutcome LiteralRunSearch(const std::vector<std::string>& entries, const std::string& text,
+LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& text,
                                 long maxSteps = 50'000'000);
 
 }  // namespace trevalo::store::reference

@@ -21,13 +21,13 @@ using reference::LiteralRunSearch;
 
 // A list and a search field wired like the main window's: clearing the field runs the search again.
 struct Panel final : SearchList, SearchField {
-    std::vector<std::string> entries;
+    EntryList entries;
     std::string text;
     int selected = -1;
     int notFoundRuns = 0;
     int runs = 0;
 
-    std::span<const std::string> Entries() const override { return entries; }
+    const EntryList& Entries() const override { return entries; }
     int Selected() const override { return selected; }
     void Select(int index) override {
         selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
@@ -140,7 +140,7 @@ TEST(Search, EmptyListHasNothingToFind) {
 
 TEST(Search, HandEditedLinesEndTheScanAtTheirEnd) {
     struct Hostile {
-        std::vector<std::string> entries;
+        EntryList entries;
         std::string query;
         int selected;  // -1: not found
     } cases[] = {
@@ -184,7 +184,7 @@ TEST(Search, MatchesTheStepByStepScanOnRandomLists) {
     int found = 0;
     int notFound = 0;
     for (int round = 0; round < 60000; ++round) {
-        std::vector<std::string> entries;
+        EntryList entries;
         const bool structured = round % 2 == 0;
         for (int n = pick(0, 6); n > 0; --n)
             entries.push_back(structured ? MakeEntry(randomText(4), randomText(4)) : randomText(9));

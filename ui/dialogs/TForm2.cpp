@@ -142,7 +142,7 @@ void TForm2::Submit() {
     HideOverList();
     if (!update) {
         // After the reload that the hide caused: the file's content plus the new entry.
-        Form1->AppendEntry(std::move(entry));
+        Form1->AppendEntry(entry);
         Form1->SaveList();
     }
     name->clear();

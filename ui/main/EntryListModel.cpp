@@ -15,7 +15,7 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     // hand-edited file made megabytes long would stall every repaint.
     constexpr std::size_t ShownCharacters = 1024;
     const std::u16string text = platform::DecodeCp1251(
-        std::string_view(lines_[static_cast<std::size_t>(index.row())]).substr(0, ShownCharacters));
+        lines_[static_cast<std::size_t>(index.row())].substr(0, ShownCharacters));
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -28,16 +28,16 @@ void EntryListModel::Refill(const std::function<void(store::EntryList&)>& fill) 
     fill(lines_);
 }
 
-void EntryListModel::Append(std::string line) {
+void EntryListModel::Append(std::string_view line) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    lines_.push_back(std::move(line));
+    lines_.push_back(line);
     endInsertRows();
 }
 
-bool EntryListModel::Replace(int row, std::string line) {
+bool EntryListModel::Replace(int row, std::string_view line) {
     if (row < 0 || row >= rowCount()) return false;
-    lines_[static_cast<std::size_t>(row)] = std::move(line);
+    lines_.Replace(static_cast<std::size_t>(row), line);
     emit dataChanged(index(row), index(row), {Qt::DisplayRole});
     return true;
 }
@@ -45,7 +45,7 @@ bool EntryListModel::Replace(int row, std::string line) {
 bool EntryListModel::Remove(int row) {
     if (row < 0 || row >= rowCount()) return false;
     beginRemoveRows({}, row, row);
-    lines_.erase(lines_.begin() + row);
+    lines_.Erase(static_cast<std::size_t>(row));
     endRemoveRows();
     return true;
 }

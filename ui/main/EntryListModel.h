@@ -1,10 +1,10 @@
 // The link list as the list control shows it: the entry lines exactly as stored, decoded from
-// Windows-1251 only when a row is drawn, so even a very long list costs one string per entry.
+// Windows-1251 only when a row is drawn, so even a very long list costs little beyond its file.
 #pragma once
 
 #include <QAbstractListModel>
 #include <functional>
-#include <string>
+#include <string_view>
 
 #include "store/LinkFile.h"
 
@@ -18,14 +18,14 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    const store::EntryList& Lines() const { return lines_; }
+    const store::EntryList& Entries() const { return lines_; }
 
-    // Lets `fill` rewrite the list in place (a reload reuses the strings it already holds); the
-    // views are told to start over even when `fill` throws.
+    // Lets `fill` replace the list in place; the views are told to start over even when `fill`
+    // throws.
     void Refill(const std::function<void(store::EntryList&)>& fill);
-    void Append(std::string line);
+    void Append(std::string_view line);
     // False, and nothing changed, for a row outside the list.
-    bool Replace(int row, std::string line);
+    bool Replace(int row, std::string_view line);
     bool Remove(int row);
 
 private:

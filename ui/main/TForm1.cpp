@@ -75,7 +75,7 @@ void PaintAllGroups(QPalette& colours, QPalette::ColorRole role, const QColor& c
 class MenuSearchList final : public store::SearchList {
 public:
     explicit MenuSearchList(TForm1& form) : form_(form) {}
-    std::span<const std::string> Entries() const override { return form_.Entries(); }
+    const store::EntryList& Entries() const override { return form_.Entries(); }
     int Selected() const override { return form_.SelectedIndex(); }
     void Select(int index) override { form_.SelectIndex(index); }
 
@@ -223,15 +223,15 @@ void TForm1::SelectIndex(int index) {
 }
 
 const store::EntryList& TForm1::Entries() const {
-    return model_->Lines();
+    return model_->Entries();
 }
 
-void TForm1::AppendEntry(std::string entry) {
-    model_->Append(std::move(entry));
+void TForm1::AppendEntry(std::string_view entry) {
+    model_->Append(entry);
 }
 
-bool TForm1::ReplaceEntry(int index, std::string entry) {
-    return model_->Replace(index, std::move(entry));
+bool TForm1::ReplaceEntry(int index, std::string_view entry) {
+    return model_->Replace(index, entry);
 }
 
 void TForm1::DeleteSelected() {
@@ -239,7 +239,7 @@ void TForm1::DeleteSelected() {
 }
 
 void TForm1::SaveList() {
-    file_.Save(model_->Lines());
+    file_.Save(model_->Entries());
 }
 
 // ---- Frame.

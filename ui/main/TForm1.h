@@ -66,9 +66,9 @@ public:
     int SelectedIndex() const;
     void SelectIndex(int index);
     const store::EntryList& Entries() const;
-    void AppendEntry(std::string entry);
+    void AppendEntry(std::string_view entry);
     // Nothing happens for an index outside the list.
-    bool ReplaceEntry(int index, std::string entry);
+    bool ReplaceEntry(int index, std::string_view entry);
     // Nothing happens when nothing is selected; afterwards nothing is selected.
     void DeleteSelected();
     void SaveList();

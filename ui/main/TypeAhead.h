@@ -21,7 +21,8 @@ public:
     // One typed character (`backspace` for the Backspace key): the prefix is emptied first when
     // 500 ms or more passed since the previous key. Returns the index to select: the first entry
     // starting with the prefix, 0 for an empty prefix, nothing when no entry matches.
-    std::optional<int> Type(QChar character, bool backspace, std::span<const std::string> entries);
+    std::optional<int> Type(QChar character, bool backspace,
+                            std::span<const std::string_view> entries);
 
     const QString& Prefix() const { return prefix_; }
 

@@ -1,0 +1,174 @@
+// Line splitting: 64 bytes per step where the processor has SSE2 (compared 32 at a time when it
+// has AVX2), memchr elsewhere.
+#include "LineSplit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TREVALO_SSE2 1
+#endif
+#if defined(TREVALO_SSE2) && defined(__GNUC__)
+#include <immintrin.h>
+#define TREVALO_AVX2 1
+#endif
+
+namespace trevalo::store {
+namespace {
+
+// Adds the line from `start` ending at `lineEnd` (a CR or LF, or the end) and returns where the
+// next line starts.
+std::size_t Take(std::string_view bytes, std::size_t start, std::size_t lineEnd,
+                 std::vector<std::string_view>& lines) {
+    lines.push_back(bytes.substr(start, lineEnd - start));
+    if (lineEnd + 1 < bytes.size() && bytes[lineEnd] == '\r' && bytes[lineEnd + 1] == '\n')
+        return lineEnd + 2;
+    return lineEnd + 1;
+}
+
+#ifdef TREVALO_SSE2
+
+// The blocks of 64 bytes are turned into one bit per byte that ends a line: every CR, and every LF
+// that does not complete a CR LF. Each set bit then ends exactly one line, so no byte is looked at
+// twice and there is little to branch on.
+std::uint64_t LineEnds(std::uint64_t crs, std::uint64_t lfs, bool crBefore) {
+    return crs | (lfs & ~(crs << 1 | std::uint64_t{crBefore}));
+}
+
+bool CrBefore(const char* data, std::size_t at) {
+    return at > 0 && data[at - 1] == '\r';
+}
+
+std::uint64_t Bits16(const char* at, __m128i byte) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, byte)));
+}
+
+std::uint64_t Bits64(const char* at, __m128i byte) {
+    return Bits16(at, byte) | Bits16(at + 16, byte) << 16 | Bits16(at + 32, byte) << 32 |
+           Bits16(at + 48, byte) << 48;
+}
+
+// Takes the lines that end in the blocks of 64 bytes from `at` to `limit`; returns the new start.
+std::size_t BlocksSse2(std::string_view bytes, std::size_t at, std::size_t limit, std::size_t start,
+                       std::vector<std::string_view>& lines) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (const char* data = bytes.data(); at < limit; at += 64) {
+        auto ends = LineEnds(Bits64(data + at, cr), Bits64(data + at, lf), CrBefore(data, at));
+        for (; ends != 0; ends &= ends - 1)
+            start =
+                Take(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
+    }
+    return start;
+}
+
+#ifdef TREVALO_AVX2
+__attribute__((target("avx2"))) std::uint64_t Bits64Avx2(const char* at, __m256i byte) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte))) |
+           std::uint64_t{
+               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)))}
+               << 32;
+}
+
+// BlocksSse2 with 32 bytes per compare.
+__attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, std::size_t at,
+                                                       std::size_t limit, std::size_t start,
+                                                       std::vector<std::string_view>& lines) {
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (const char* data = bytes.data(); at < limit; at += 64) {
+        auto ends =
+            LineEnds(Bits64Avx2(data + at, cr), Bits64Avx2(data + at, lf), CrBefore(data, at));
+        for (; ends != 0; ends &= ends - 1)
+            start =
+                Take(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
+    }
+    return start;
+}
+#endif
+
+#endif  // TREVALO_SSE2
+
+std::vector<std::string_view> SplitPortable(std::string_view bytes, std::size_t expected) {
+    std::vector<std::string_view> lines;
+    lines.reserve(expected);
+    const std::size_t size = bytes.size();
+    // The next CR and LF are remembered, so lone CRs or LFs never make the search for the other
+    // one run over the same bytes again.
+    auto next = [&](char c, std::size_t from) {
+        const void* hit = std::memchr(bytes.data() + from, c, size - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data()) : size;
+    };
+    std::size_t start = 0;
+    std::size_t cr = next('\r', 0);
+    std::size_t lf = next('\n', 0);
+    while (start < size) {
+        if (cr < start) cr = next('\r', start);
+        if (lf < start) lf = next('\n', start);
+        start = Take(bytes, start, std::min(cr, lf), lines);
+    }
+    return lines;
+}
+
+#ifdef TREVALO_SSE2
+using Blocks = std::size_t (*)(std::string_view, std::size_t, std::size_t, std::size_t,
+                               std::vector<std::string_view>&);
+
+// The whole blocks of 64 bytes with `blocks`, the rest byte by byte.
+std::vector<std::string_view> SplitInBlocks(std::string_view bytes, std::size_t expected,
+                                            Blocks blocks) {
+    std::vector<std::string_view> lines;
+    lines.reserve(expected);
+    const std::size_t size = bytes.size();
+    const std::size_t whole = size / 64 * 64;
+    std::size_t start = blocks(bytes, 0, whole, 0, lines);
+    const char* const data = bytes.data();
+    for (std::size_t at = whole; at < size; ++at)
+        if (data[at] == '\r' || (data[at] == '\n' && !CrBefore(data, at)))
+            start = Take(bytes, start, at, lines);
+    if (start < size) lines.push_back(bytes.substr(start));
+    return lines;
+}
+#endif
+
+}  // namespace
+
+std::vector<LineScan> AvailableLineScans() {
+    std::vector<LineScan> scans{LineScan::Portable};
+#ifdef TREVALO_SSE2
+    scans.push_back(LineScan::Sse2);
+#endif
+#ifdef TREVALO_AVX2
+    if (__builtin_cpu_supports("avx2")) scans.push_back(LineScan::Avx2);
+#endif
+    return scans;
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view bytes, LineScan scan,
+                                             std::size_t expected) {
+    switch (scan) {
+#ifdef TREVALO_SSE2
+        case LineScan::Sse2:
+            return SplitInBlocks(bytes, expected, BlocksSse2);
+#endif
+#ifdef TREVALO_AVX2
+        case LineScan::Avx2:
+            return SplitInBlocks(bytes, expected, BlocksAvx2);
+#endif
+        default:
+            return SplitPortable(bytes, expected);
+    }
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view bytes, std::size_t expected) {
+    static const LineScan best = AvailableLineScans().back();
+    return SplitLineViews(bytes, best, expected);
+}
+
+}  // namespace trevalo::store
