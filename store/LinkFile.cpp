@@ -2,7 +2,6 @@
 // system's reason.
 #include "LinkFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>

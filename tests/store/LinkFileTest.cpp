@@ -75,7 +75,7 @@ TEST_F(LinkFileTest, HundredThousandLines) {
     EXPECT_EQ(back, list);
 }
 
-// Load reuses the strings the list already holds; whatever they held, only the file's lines remain.
+// A reload replaces whatever the list held, loaded or added: only the file's lines remain.
 TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
     const std::string l40(40, 'L');
     const std::string l90 = MakeEntry("Длинное имя", "https://example.org/some/where");
@@ -84,7 +84,7 @@ TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
         EntryList file;
     } cases[] = {
         {{"a", l40, "b"},
-         {l90, "x", l90 + "2", l90 + "3", "y"}},  // too small, fits, too small, new
+         {l90, "x", l90 + "2", l90 + "3", "y"}},  // more and longer
         {{l90, l90, l90, l90}, {"p", "", "q"}},   // fewer and shorter
         {{l90}, {}},
         {{}, {l40, "z"}},
@@ -100,9 +100,9 @@ TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
     }
 }
 
-// Files larger than any read buffer, with line ends of every kind cut at every 4 KiB boundary (each
-// kind at each boundary in one of the files): loading gives what splitting in one piece gives,
-// into an empty list and over a full one.
+// Files of 300 KB with line ends of every kind at every 4 KiB boundary (each kind at each boundary
+// in one of the files): loading gives what splitting the bytes gives, into an empty list and over
+// a full one.
 TEST_F(LinkFileTest, LinesCutAcrossReadsAreJoined) {
     const char* cuts[] = {"\r\n", "\rx", "x\n", "\n\r", "xy", "\r\r"};  // each straddles a boundary
     for (std::size_t shift = 0; shift < std::size(cuts); ++shift) {
