@@ -23,10 +23,11 @@ namespace {
 // next line starts.
 std::size_t Take(std::string_view bytes, std::size_t start, std::size_t lineEnd,
                  std::vector<std::string_view>& lines) {
-    lines.push_back(bytes.substr(start, lineEnd - start));
-    if (lineEnd + 1 < bytes.size() && bytes[lineEnd] == '\r' && bytes[lineEnd + 1] == '\n')
-        return lineEnd + 2;
-    return lineEnd + 1;
+    const char* const data = bytes.data();
+    lines.emplace_back(data + start, lineEnd - start);
+    const bool crLf =
+        lineEnd + 1 < bytes.size() && data[lineEnd] == '\r' && data[lineEnd + 1] == '\n';
+    return lineEnd + 1 + static_cast<std::size_t>(crLf);
 }
 
 #ifdef TREVALO_SSE2
