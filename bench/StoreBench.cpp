@@ -108,7 +108,7 @@ void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
 }
 
 // One memchr per entry for its first "|" after the first byte: it reads exactly the name bytes
-// that a search must look through, in the same strings the search uses.
+// that a search must look through, in the same lines the search uses.
 void MemchrNames(benchmark::State& state, std::size_t count, std::size_t scanned) {
     const auto& entries = Entries(count);
     for (auto _ : state) {
