@@ -53,12 +53,15 @@ std::uint64_t Bits64(const char* at, __m128i byte) {
            Bits16(at + 48, byte) << 48;
 }
 
-// Takes the lines that end in the blocks of 64 bytes from `at` to `limit`; returns the new start.
-std::size_t BlocksSse2(std::string_view bytes, std::size_t at, std::size_t limit, std::size_t start,
+// Takes the lines that end in the first `limit` bytes (a multiple of 64); returns where the next
+// line starts.
+std::size_t BlocksSse2(std::string_view bytes, std::size_t limit,
                        std::vector<std::string_view>& lines) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (const char* data = bytes.data(); at < limit; at += 64) {
+    const char* const data = bytes.data();
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < limit; at += 64) {
         auto ends = LineEnds(Bits64(data + at, cr), Bits64(data + at, lf), CrBefore(data, at));
         for (; ends != 0; ends &= ends - 1)
             start =
@@ -78,12 +81,13 @@ __attribute__((target("avx2"))) std::uint64_t Bits64Avx2(const char* at, __m256i
 }
 
 // BlocksSse2 with 32 bytes per compare.
-__attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, std::size_t at,
-                                                       std::size_t limit, std::size_t start,
+__attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, std::size_t limit,
                                                        std::vector<std::string_view>& lines) {
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
-    for (const char* data = bytes.data(); at < limit; at += 64) {
+    const char* const data = bytes.data();
+    std::size_t start = 0;
+    for (std::size_t at = 0; at < limit; at += 64) {
         auto ends =
             LineEnds(Bits64Avx2(data + at, cr), Bits64Avx2(data + at, lf), CrBefore(data, at));
         for (; ends != 0; ends &= ends - 1)
@@ -118,8 +122,7 @@ std::vector<std::string_view> SplitPortable(std::string_view bytes, std::size_t 
 }
 
 #ifdef TREVALO_SSE2
-using Blocks = std::size_t (*)(std::string_view, std::size_t, std::size_t, std::size_t,
-                               std::vector<std::string_view>&);
+using Blocks = std::size_t (*)(std::string_view, std::size_t, std::vector<std::string_view>&);
 
 // The whole blocks of 64 bytes with `blocks`, the rest byte by byte.
 std::vector<std::string_view> SplitInBlocks(std::string_view bytes, std::size_t expected,
@@ -128,7 +131,7 @@ std::vector<std::string_view> SplitInBlocks(std::string_view bytes, std::size_t 
     lines.reserve(expected);
     const std::size_t size = bytes.size();
     const std::size_t whole = size / 64 * 64;
-    std::size_t start = blocks(bytes, 0, whole, 0, lines);
+    std::size_t start = blocks(bytes, whole, lines);
     const char* const data = bytes.data();
     for (std::size_t at = whole; at < size; ++at)
         if (data[at] == '\r' || (data[at] == '\n' && !CrBefore(data, at)))
