@@ -15,6 +15,11 @@
 
 namespace trevalo::store {
 
+// Anything that holds lines: a vector of strings, a braced list, another EntryList.
+template <typename R>
+concept LineRange = std::ranges::input_range<R> &&
+    std::convertible_to<std::ranges::range_reference_t<R>, std::string_view>;
+
 class EntryList final {
 public:
     using value_type = std::string_view;
@@ -24,9 +29,9 @@ public:
     EntryList() = default;
     EntryList(std::size_t count, std::string_view line);
     EntryList(std::initializer_list<std::string_view> lines);
-    template <std::ranges::input_range Lines>
-    requires std::convertible_to<std::ranges::range_reference_t<Lines>, std::string_view> EntryList(
-        const Lines& lines) {  // NOLINT(google-explicit-constructor): the same lines
+    // Implicit: a list of lines converts to the same lines.
+    template <LineRange Range>
+    EntryList(const Range& lines) {
         for (const auto& line : lines) push_back(line);
     }
 
@@ -49,8 +54,7 @@ public:
     void Replace(std::size_t index, std::string_view line);
     void Erase(std::size_t index);
 
-    template <std::ranges::input_range Other>
-    requires std::convertible_to<std::ranges::range_reference_t<Other>, std::string_view>
+    template <LineRange Other>
     friend bool operator==(const EntryList& list, const Other& other) {
         auto it = list.begin();
         for (const auto& line : other) {
