@@ -18,7 +18,7 @@
 
 #include "Fixtures.h"
 #include "store/LinkFile.h"
-#include "store/Search.h"
+#include "tests/store/SearchPanel.h"
 
 namespace trevalo::bench {
 namespace {
@@ -57,30 +57,6 @@ fs::path ListFile(std::size_t count) {
     return path;
 }
 
-// The list and field of the main window, reduced to what the search touches. Clearing the field
-// runs the search again, as the field's change event does.
-struct Panel final : store::SearchList, store::SearchField {
-    const store::EntryList* entries = nullptr;
-    std::string text;
-    int selected = -1;
-    int notFound = 0;
-
-    const store::EntryList& Entries() const override { return *entries; }
-    int Selected() const override { return selected; }
-    void Select(int index) override {
-        selected = index >= 0 && index < static_cast<int>(entries->size()) ? index : -1;
-    }
-    std::string Text() const override { return text; }
-    void Clear() override {
-        if (text.empty()) return;
-        text.clear();
-        Type();
-    }
-    void Type() {
-        store::RunSearch(*this, *this, [this] { ++notFound; });
-    }
-};
-
 enum class Query { HitFirst, HitLast, NotFound };
 
 void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
@@ -92,15 +68,14 @@ void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
     const int expected = which == Query::HitFirst  ? 0
                          : which == Query::HitLast ? static_cast<int>(count) - 1
                                                    : 0;
-    Panel panel;
-    panel.entries = &entries;
+    store::test::SearchPanel panel(entries);
     for (auto _ : state) {
         panel.text = query;
-        panel.Type();
+        panel.Run();
         benchmark::DoNotOptimize(panel.selected);
     }
     const bool foundAsExpected =
-        panel.selected == expected && (panel.notFound > 0) == (which == Query::NotFound);
+        panel.selected == expected && (panel.notFoundRuns > 0) == (which == Query::NotFound);
     if (!foundAsExpected) state.SkipWithError("the search gave an unexpected result");
     const std::size_t scanned = which == Query::HitFirst ? 1 : count;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

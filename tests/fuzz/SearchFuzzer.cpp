@@ -12,6 +12,7 @@
 #include "store/Entry.h"
 #include "store/Search.h"
 #include "tests/store/LiteralSearch.h"
+#include "tests/store/SearchPanel.h"
 
 namespace {
 
@@ -22,34 +23,7 @@ constexpr std::size_t MaxEntries = 24;
 constexpr std::size_t MaxLine = 160;
 constexpr std::size_t MaxQuery = 12;
 
-// Wired like the main window: clearing the field changes its text, which runs the search again.
-struct Panel final : store::SearchList, store::SearchField {
-    store::EntryList entries;
-    std::string text;
-    int selected = -1;
-    int notFoundRuns = 0;
-    int depth = 0;
-
-    const store::EntryList& Entries() const override { return entries; }
-    int Selected() const override { return selected; }
-    void Select(int index) override {
-        selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
-    }
-    std::string Text() const override { return text; }
-    void Clear() override {
-        if (text.empty()) return;
-        text.clear();
-        Run();
-    }
-    void Run() {
-        if (++depth > 2) {
-            std::fprintf(stderr, "the search keeps running itself\n");
-            std::abort();
-        }
-        store::RunSearch(*this, *this, [this] { ++notFoundRuns; });
-        --depth;
-    }
-};
+using Panel = store::test::SearchPanel;
 
 // Input layout: query, then entries, separated by 0x0A. A first byte 0x01 builds every entry
 // with MakeEntry from "name\ttarget", as the editor does.
@@ -85,6 +59,7 @@ void Parse(std::string_view bytes, Panel& panel) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Panel panel;
+    panel.nestingLimit = 2;  // the search and the one its clearing of the field runs
     Parse(std::string_view(reinterpret_cast<const char*>(data), size), panel);
     const std::string query = panel.text;
 

@@ -13,13 +13,8 @@
 #include "TestFiles.h"
 #include "platform/AtomicFile.h"
 
-namespace trevalo::platform {
+namespace trevalo::platform::test {
 namespace {
-
-using test::Listing;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
 
 mode_t ModeOf(const std::filesystem::path& path) {
     struct stat st {};
@@ -103,4 +98,4 @@ TEST(AtomicFilePosixTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace trevalo::platform
+}  // namespace trevalo::platform::test

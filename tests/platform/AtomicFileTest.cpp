@@ -11,13 +11,8 @@
 
 #include "TestFiles.h"
 
-namespace trevalo::platform {
+namespace trevalo::platform::test {
 namespace {
-
-using test::Listing;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
 
 TEST(AtomicFileTest, ReplacesTheWholeContentByteForByte) {
     static constexpr char kRaw[] = "cr lf\r\nlf\ncr\rnul\0ctrl-z\x1a\x98\xFF|end";
@@ -88,4 +83,4 @@ TEST(AtomicFileTest, FailsWithTheSystemsReasonWhenTheFolderIsMissing) {
 }
 
 }  // namespace
-}  // namespace trevalo::platform
+}  // namespace trevalo::platform::test

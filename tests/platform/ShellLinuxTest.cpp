@@ -1,10 +1,7 @@
 // The Linux shell driven against stand-in desktop tools: stub scripts first on PATH record how
 // they were called, so the tests see exactly what a real opener would receive.
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "EventLoopWait.h"
 #include "TestFiles.h"
 #include "platform/Shell.h"
 
-namespace trevalo::platform {
+namespace trevalo::platform::test {
 namespace {
 
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
 namespace fs = std::filesystem;
 
 struct Call {
@@ -102,17 +97,6 @@ protected:
         return calls;
     }
 
-    // Runs the event loop until `done` holds or a few seconds have passed.
-    static bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
-    }
     bool WaitForCalls(std::size_t n) {
         return WaitUntil([&] { return Calls().size() >= n; });
     }
@@ -376,4 +360,4 @@ TEST_F(ShellLinuxDefaultAppTest, ReportsWhenNoProgramCanBeStarted) {
 }
 
 }  // namespace
-}  // namespace trevalo::platform
+}  // namespace trevalo::platform::test

@@ -17,13 +17,9 @@
 #include "platform/Shell.h"
 #include "store/LinkFile.h"
 
-namespace trevalo::platform {
+namespace trevalo::platform::test {
 namespace {
 
-using test::Listing;
-using test::ReadBytes;
-using test::TempDir;
-using test::WriteBytes;
 namespace fs = std::filesystem;
 
 // The system's text for `code`, as FormatMessage gives it, without the final full stop.
@@ -209,4 +205,4 @@ TEST(WindowsConnectionTest, AnswersLikeTheSystem) {
 }
 
 }  // namespace
-}  // namespace trevalo::platform
+}  // namespace trevalo::platform::test

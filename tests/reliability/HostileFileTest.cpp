@@ -12,8 +12,8 @@
 #include "Scratch.h"
 #include "store/Entry.h"
 #include "store/LinkFile.h"
-#include "store/Search.h"
 #include "tests/store/LiteralSearch.h"
+#include "tests/store/SearchPanel.h"
 
 namespace trevalo::reliability {
 namespace {
@@ -51,25 +51,6 @@ std::string Normalised(const std::string& bytes) {
     if (!out.empty() && !out.ends_with("\r\n")) out += "\r\n";
     return out;
 }
-
-struct Panel final : store::SearchList, store::SearchField {
-    const EntryList* entries = nullptr;
-    std::string text;
-    int selected = -1;
-    int notFound = 0;
-
-    const EntryList& Entries() const override { return *entries; }
-    int Selected() const override { return selected; }
-    void Select(int index) override {
-        selected = index >= 0 && index < static_cast<int>(entries->size()) ? index : -1;
-    }
-    std::string Text() const override { return text; }
-    void Clear() override {
-        if (text.empty()) return;
-        text.clear();
-        store::RunSearch(*this, *this, {});
-    }
-};
 
 struct Hostile {
     const char* name;
@@ -143,10 +124,8 @@ TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
         }
 
         for (const auto& query : QueriesFor(list)) {
-            Panel panel;
-            panel.entries = &list;
-            panel.text = query;
-            store::RunSearch(panel, panel, [&panel] { ++panel.notFound; });
+            store::test::SearchPanel panel(list);
+            panel.Type(query);
             if (list.empty()) {
                 EXPECT_EQ(panel.selected, -1);
             } else {
@@ -156,7 +135,7 @@ TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
             if (ReferenceAffordable(list)) {
                 const auto expected = store::reference::LiteralRunSearch(list, query);
                 EXPECT_EQ(panel.selected, expected.selected) << query;
-                EXPECT_EQ(panel.notFound == 1, expected.notFound) << query;
+                EXPECT_EQ(panel.notFoundRuns == 1, expected.notFound) << query;
             }
         }
 

@@ -5,17 +5,18 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "Scratch.h"
 #include "platform/Shell.h"
+#include "tests/platform/EventLoopWait.h"
 
 namespace trevalo::reliability {
 namespace {
+
+using platform::test::WaitUntil;
 
 class LongTargetTest : public ::testing::Test {
 protected:
@@ -39,19 +40,6 @@ protected:
     }
 
     fs::path Log() const { return dir_.path() / "opened"; }
-
-    // Runs the event loop until `done` holds or `ms` have passed.
-    template <typename Done>
-    static bool WaitUntil(Done done, int ms) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > ms) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        return true;
-    }
 
     ScratchDir dir_;
     std::string oldPath_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LiteralSearch.h"
+#include "SearchPanel.h"
 #include "platform/Cp1251.h"
 #include "store/Entry.h"
 #include "store/Search.h"
@@ -19,31 +20,7 @@ std::string Cp(std::u16string_view text) {
 }
 using reference::LiteralRunSearch;
 
-// A list and a search field wired like the main window's: clearing the field runs the search again.
-struct Panel final : SearchList, SearchField {
-    EntryList entries;
-    std::string text;
-    int selected = -1;
-    int notFoundRuns = 0;
-    int runs = 0;
-
-    const EntryList& Entries() const override { return entries; }
-    int Selected() const override { return selected; }
-    void Select(int index) override {
-        selected = index >= 0 && index < static_cast<int>(entries.size()) ? index : -1;
-    }
-    std::string Text() const override { return text; }
-    void Clear() override {
-        if (text.empty()) return;  // no change, no change event
-        text.clear();
-        Type(text);
-    }
-    void Type(std::string newText) {
-        text = std::move(newText);
-        ++runs;
-        RunSearch(*this, *this, [this] { ++notFoundRuns; });
-    }
-};
+using Panel = test::SearchPanel;
 
 Panel WithNames(std::initializer_list<std::u16string_view> names) {
     Panel panel;
