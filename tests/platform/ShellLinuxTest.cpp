@@ -71,13 +71,14 @@ protected:
     }
 
     // A program on PATH that records its call and then runs `body`. Openers run at the same
-    // time, so each record is appended in one write.
+    // time, so each record is appended in one write. A test that has seen the record may remove
+    // the folder before the opener's clean-up runs, hence rm -f.
     void Stub(const std::string& name, const std::string& body = "exit 0") {
         const fs::path file = bin_ / name;
         const std::string log = "'" + log_.string() + "'";
         WriteBytes(file, "#!/bin/sh\n{ printf '%s\\0' '" + name +
                              "' \"$PWD\" \"$@\"; printf '\\n'; } > " + log + ".$$\n/bin/cat " +
-                             log + ".$$ >> " + log + "\n/bin/rm " + log + ".$$\n" + body + "\n");
+                             log + ".$$ >> " + log + "\n/bin/rm -f " + log + ".$$\n" + body + "\n");
         fs::permissions(file, fs::perms::owner_all);
     }
 
