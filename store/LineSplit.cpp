@@ -32,15 +32,20 @@ std::size_t Take(std::string_view bytes, std::size_t start, std::size_t lineEnd,
 
 #ifdef TREVALO_SSE2
 
-// The blocks of 64 bytes are turned into one bit per byte that ends a line: every CR, and every LF
-// that does not complete a CR LF. Each set bit then ends exactly one line, so no byte is looked at
-// twice and there is little to branch on.
-std::uint64_t LineEnds(std::uint64_t crs, std::uint64_t lfs, bool crBefore) {
-    return crs | (lfs & ~(crs << 1 | std::uint64_t{crBefore}));
-}
-
 bool CrBefore(const char* data, std::size_t at) {
     return at > 0 && data[at - 1] == '\r';
+}
+
+// The bytes go through in blocks of 64, with one bit per byte for every CR (`crs`) and LF (`lfs`).
+// The bytes that end a line are every CR and every LF that does not complete a CR LF, so each of
+// their bits ends exactly one line: no byte is looked at twice and there is little to branch on.
+// Takes those lines of the block at `at`; returns where the next line starts.
+std::size_t TakeBlock(std::string_view bytes, std::size_t at, std::uint64_t crs, std::uint64_t lfs,
+                      std::size_t start, std::vector<std::string_view>& lines) {
+    const std::uint64_t crBefore = CrBefore(bytes.data(), at) ? 1 : 0;
+    for (std::uint64_t ends = crs | (lfs & ~(crs << 1 | crBefore)); ends != 0; ends &= ends - 1)
+        start = Take(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
+    return start;
 }
 
 std::uint64_t Bits16(const char* at, __m128i byte) {
@@ -61,12 +66,8 @@ std::size_t BlocksSse2(std::string_view bytes, std::size_t limit,
     const __m128i lf = _mm_set1_epi8('\n');
     const char* const data = bytes.data();
     std::size_t start = 0;
-    for (std::size_t at = 0; at < limit; at += 64) {
-        auto ends = LineEnds(Bits64(data + at, cr), Bits64(data + at, lf), CrBefore(data, at));
-        for (; ends != 0; ends &= ends - 1)
-            start =
-                Take(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
-    }
+    for (std::size_t at = 0; at < limit; at += 64)
+        start = TakeBlock(bytes, at, Bits64(data + at, cr), Bits64(data + at, lf), start, lines);
     return start;
 }
 
@@ -87,13 +88,9 @@ __attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, s
     const __m256i lf = _mm256_set1_epi8('\n');
     const char* const data = bytes.data();
     std::size_t start = 0;
-    for (std::size_t at = 0; at < limit; at += 64) {
-        auto ends =
-            LineEnds(Bits64Avx2(data + at, cr), Bits64Avx2(data + at, lf), CrBefore(data, at));
-        for (; ends != 0; ends &= ends - 1)
-            start =
-                Take(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
-    }
+    for (std::size_t at = 0; at < limit; at += 64)
+        start = TakeBlock(bytes, at, Bits64Avx2(data + at, cr), Bits64Avx2(data + at, lf), start,
+                          lines);
     return start;
 }
 #endif
