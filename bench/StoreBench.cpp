@@ -126,10 +126,13 @@ void LoadIntoEmpty(benchmark::State& state, std::size_t count) {
                             static_cast<int64_t>(fs::file_size(file.path())));
 }
 
+enum class AfterRead { Nothing, ScanOnce };
+
 // open, fstat, read the whole file into memory, close; with `warm` the memory is one buffer
 // allocated before the timing and reused, otherwise a new buffer of the file's size every time
-// (what any program that reads a file does).
-void PlainRead(benchmark::State& state, std::size_t count, bool warm) {
+// (what any program that reads a file does). With ScanOnce every byte is then looked at once, by
+// memchr for a byte the file does not hold: the least that finding the lines can add to the read.
+void PlainRead(benchmark::State& state, std::size_t count, bool warm, AfterRead after) {
     const fs::path path = ListFile(count);
     const std::size_t size = fs::file_size(path);
     auto reused = std::make_unique_for_overwrite<char[]>(size);
@@ -149,6 +152,10 @@ void PlainRead(benchmark::State& state, std::size_t count, bool warm) {
             done += static_cast<std::size_t>(n);
         }
         ::close(fd);
+        if (after == AfterRead::ScanOnce && std::memchr(buffer, '\x01', done) != nullptr) {
+            state.SkipWithError("the list holds the byte the scan looks for");
+            break;
+        }
         benchmark::DoNotOptimize(buffer);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
@@ -213,13 +220,20 @@ std::vector<Pair> RegisterAll() {
         const std::string loadEmpty = "LoadIntoEmpty/" + size;
         const std::string read = "Baseline/PlainRead/" + size;
         const std::string readWarm = "Baseline/PlainReadWarmBuffer/" + size;
+        const std::string readScan = "Baseline/ReadThenScanOnce/" + size;
         benchmark::RegisterBenchmark(load.c_str(), Load, n)->UseRealTime();
         benchmark::RegisterBenchmark(loadEmpty.c_str(), LoadIntoEmpty, n)->UseRealTime();
-        benchmark::RegisterBenchmark(read.c_str(), PlainRead, n, false)->UseRealTime();
-        benchmark::RegisterBenchmark(readWarm.c_str(), PlainRead, n, true)->UseRealTime();
+        benchmark::RegisterBenchmark(read.c_str(), PlainRead, n, false, AfterRead::Nothing)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(readWarm.c_str(), PlainRead, n, true, AfterRead::Nothing)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(readScan.c_str(), PlainRead, n, false, AfterRead::ScanOnce)
+            ->UseRealTime();
         pairs.push_back({load, read, 2.0});
         pairs.push_back({load, readWarm, 0});
         pairs.push_back({loadEmpty, read, 0});
+        pairs.push_back({load, readScan, 0});
+        pairs.push_back({readScan, read, 0});
 
         const std::string save = "Save/" + size;
         const std::string write = "Baseline/PlainWriteFsync/" + size;
@@ -274,7 +288,7 @@ std::string Human(double seconds) {
 bool PrintRatios(const MedianCollector& medians, const std::vector<Pair>& pairs) {
     bool allMet = true;
     std::printf("\nMedians and ratios, ours / baseline (search: CPU time; files: real time):\n");
-    std::printf("%-24s %11s   %-34s %11s %7s  %s\n", "ours", "median", "baseline", "median",
+    std::printf("%-32s %11s   %-34s %11s %7s  %s\n", "ours", "median", "baseline", "median",
                 "ratio", "target");
     for (const auto& p : pairs) {
         const auto ours = medians.Median(p.ours);
@@ -289,7 +303,7 @@ bool PrintRatios(const MedianCollector& medians, const std::vector<Pair>& pairs)
             std::snprintf(text, sizeof text, "<= %.1f %s", p.target, met ? "met" : "MISSED");
             target = text;
         }
-        std::printf("%-24s %11s   %-34s %11s %7.2f  %s\n", p.ours.c_str(), Human(*ours).c_str(),
+        std::printf("%-32s %11s   %-34s %11s %7.2f  %s\n", p.ours.c_str(), Human(*ours).c_str(),
                     p.baseline.c_str(), Human(*base).c_str(), ratio, target.c_str());
     }
     return allMet;

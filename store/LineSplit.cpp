@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -21,8 +22,8 @@ namespace {
 
 // Adds the line from `start` ending at `lineEnd` (a CR or LF, or the end) and returns where the
 // next line starts.
-std::size_t Take(std::string_view bytes, std::size_t start, std::size_t lineEnd,
-                 std::vector<std::string_view>& lines) {
+std::size_t TakeLine(std::string_view bytes, std::size_t start, std::size_t lineEnd,
+                     std::vector<std::string_view>& lines) {
     const char* const data = bytes.data();
     lines.emplace_back(data + start, lineEnd - start);
     const bool crLf =
@@ -30,11 +31,11 @@ std::size_t Take(std::string_view bytes, std::size_t start, std::size_t lineEnd,
     return lineEnd + 1 + static_cast<std::size_t>(crLf);
 }
 
-#ifdef TREVALO_SSE2
-
 bool CrBefore(const char* data, std::size_t at) {
     return at > 0 && data[at - 1] == '\r';
 }
+
+#ifdef TREVALO_SSE2
 
 // The bytes go through in blocks of 64, with one bit per byte for every CR (`crs`) and LF (`lfs`).
 // The bytes that end a line are every CR and every LF that does not complete a CR LF, so each of
@@ -44,7 +45,8 @@ std::size_t TakeBlock(std::string_view bytes, std::size_t at, std::uint64_t crs,
                       std::size_t start, std::vector<std::string_view>& lines) {
     const std::uint64_t crBefore = CrBefore(bytes.data(), at) ? 1 : 0;
     for (std::uint64_t ends = crs | (lfs & ~(crs << 1 | crBefore)); ends != 0; ends &= ends - 1)
-        start = Take(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
+        start =
+            TakeLine(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
     return start;
 }
 
@@ -58,15 +60,15 @@ std::uint64_t Bits64(const char* at, __m128i byte) {
            Bits16(at + 48, byte) << 48;
 }
 
-// Takes the lines that end in the first `limit` bytes (a multiple of 64); returns where the next
-// line starts.
-std::size_t BlocksSse2(std::string_view bytes, std::size_t limit,
-                       std::vector<std::string_view>& lines) {
+// Takes the lines that end in the blocks from `from` to `limit` (multiples of 64, below the size of
+// `bytes`, so that the byte after a CR is known); the current line began at `start`. Returns where
+// the next line starts.
+std::size_t BlocksSse2(std::string_view bytes, std::size_t from, std::size_t limit,
+                       std::size_t start, std::vector<std::string_view>& lines) {
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const char* const data = bytes.data();
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < limit; at += 64)
+    for (std::size_t at = from; at < limit; at += 64)
         start = TakeBlock(bytes, at, Bits64(data + at, cr), Bits64(data + at, lf), start, lines);
     return start;
 }
@@ -82,13 +84,13 @@ __attribute__((target("avx2"))) std::uint64_t Bits64Avx2(const char* at, __m256i
 }
 
 // BlocksSse2 with 32 bytes per compare.
-__attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, std::size_t limit,
+__attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, std::size_t from,
+                                                       std::size_t limit, std::size_t start,
                                                        std::vector<std::string_view>& lines) {
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
     const char* const data = bytes.data();
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < limit; at += 64)
+    for (std::size_t at = from; at < limit; at += 64)
         start = TakeBlock(bytes, at, Bits64Avx2(data + at, cr), Bits64Avx2(data + at, lf), start,
                           lines);
     return start;
@@ -97,9 +99,7 @@ __attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, s
 
 #endif  // TREVALO_SSE2
 
-std::vector<std::string_view> SplitPortable(std::string_view bytes, std::size_t expected) {
-    std::vector<std::string_view> lines;
-    lines.reserve(expected);
+void SplitPortable(std::string_view bytes, std::vector<std::string_view>& lines) {
     const std::size_t size = bytes.size();
     // The next CR and LF are remembered, so lone CRs or LFs never make the search for the other
     // one run over the same bytes again.
@@ -113,30 +113,32 @@ std::vector<std::string_view> SplitPortable(std::string_view bytes, std::size_t 
     while (start < size) {
         if (cr < start) cr = next('\r', start);
         if (lf < start) lf = next('\n', start);
-        start = Take(bytes, start, std::min(cr, lf), lines);
+        start = TakeLine(bytes, start, std::min(cr, lf), lines);
     }
-    return lines;
 }
 
+using Blocks = std::size_t (*)(std::string_view, std::size_t, std::size_t, std::size_t,
+                               std::vector<std::string_view>&);
+
+Blocks BlocksFor(LineScan scan) {
+    switch (scan) {
 #ifdef TREVALO_SSE2
-using Blocks = std::size_t (*)(std::string_view, std::size_t, std::vector<std::string_view>&);
-
-// The whole blocks of 64 bytes with `blocks`, the rest byte by byte.
-std::vector<std::string_view> SplitInBlocks(std::string_view bytes, std::size_t expected,
-                                            Blocks blocks) {
-    std::vector<std::string_view> lines;
-    lines.reserve(expected);
-    const std::size_t size = bytes.size();
-    const std::size_t whole = size / 64 * 64;
-    std::size_t start = blocks(bytes, whole, lines);
-    const char* const data = bytes.data();
-    for (std::size_t at = whole; at < size; ++at)
-        if (data[at] == '\r' || (data[at] == '\n' && !CrBefore(data, at)))
-            start = Take(bytes, start, at, lines);
-    if (start < size) lines.push_back(bytes.substr(start));
-    return lines;
-}
+        case LineScan::Sse2:
+            return BlocksSse2;
 #endif
+#ifdef TREVALO_AVX2
+        case LineScan::Avx2:
+            return BlocksAvx2;
+#endif
+        default:
+            return nullptr;
+    }
+}
+
+LineScan BestScan() {
+    static const LineScan best = AvailableLineScans().back();
+    return best;
+}
 
 }  // namespace
 
@@ -151,25 +153,53 @@ std::vector<LineScan> AvailableLineScans() {
     return scans;
 }
 
+LineSplitter::LineSplitter(std::size_t expected) : LineSplitter(BestScan(), expected) {}
+
+LineSplitter::LineSplitter(LineScan scan, std::size_t expected) : scan_(scan) {
+    lines_.reserve(expected);
+}
+
+void LineSplitter::Take(std::string_view arrived) {
+    const Blocks blocks = BlocksFor(scan_);
+    // Whole blocks only, and not the last byte: it may be a CR whose LF has not arrived yet.
+    const std::size_t limit = arrived.empty() ? 0 : (arrived.size() - 1) / 64 * 64;
+    if (blocks == nullptr || limit <= scanned_) return;
+    start_ = blocks(arrived, scanned_, limit, start_, lines_);
+    scanned_ = limit;
+}
+
+void LineSplitter::Restart() {
+    lines_.clear();
+    start_ = 0;
+    scanned_ = 0;
+}
+
+std::vector<std::string_view> LineSplitter::Finish(std::string_view bytes) {
+    const Blocks blocks = BlocksFor(scan_);
+    if (blocks == nullptr) {
+        SplitPortable(bytes, lines_);
+    } else {
+        const std::size_t size = bytes.size();
+        const std::size_t whole = size / 64 * 64;
+        std::size_t start = blocks(bytes, scanned_, whole, start_, lines_);
+        const char* const data = bytes.data();
+        for (std::size_t at = whole; at < size; ++at)
+            if (data[at] == '\r' || (data[at] == '\n' && !CrBefore(data, at)))
+                start = TakeLine(bytes, start, at, lines_);
+        if (start < size) lines_.push_back(bytes.substr(start));
+    }
+    auto lines = std::exchange(lines_, {});
+    Restart();
+    return lines;
+}
+
 std::vector<std::string_view> SplitLineViews(std::string_view bytes, LineScan scan,
                                              std::size_t expected) {
-    switch (scan) {
-#ifdef TREVALO_SSE2
-        case LineScan::Sse2:
-            return SplitInBlocks(bytes, expected, BlocksSse2);
-#endif
-#ifdef TREVALO_AVX2
-        case LineScan::Avx2:
-            return SplitInBlocks(bytes, expected, BlocksAvx2);
-#endif
-        default:
-            return SplitPortable(bytes, expected);
-    }
+    return LineSplitter(scan, expected).Finish(bytes);
 }
 
 std::vector<std::string_view> SplitLineViews(std::string_view bytes, std::size_t expected) {
-    static const LineScan best = AvailableLineScans().back();
-    return SplitLineViews(bytes, best, expected);
+    return LineSplitter(expected).Finish(bytes);
 }
 
 }  // namespace trevalo::store

@@ -2,11 +2,15 @@
 // system's reason.
 #include "LinkFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <thread>
 
 #include "LineSplit.h"
 #include "platform/AtomicFile.h"
@@ -41,6 +45,62 @@ std::string ErrnoReason() {
     throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
 }
 
+// Below this size a second thread costs more than it saves.
+constexpr std::size_t kReadAlongsideFrom = std::size_t{2} << 20;
+constexpr std::size_t kPiece = std::size_t{256} << 10;
+
+// The next value of `progress` after `seen`. While the file comes from the system's cache the next
+// piece arrives within microseconds, far sooner than a sleeping thread is woken, so this looks
+// again and again for a while before it sleeps (a file on a slow disk or network).
+std::size_t NextProgress(const std::atomic<std::size_t>& progress, std::size_t seen) {
+    using Clock = std::chrono::steady_clock;
+    const auto sleepAfter = Clock::now() + std::chrono::microseconds(200);
+    for (unsigned round = 1;; ++round) {
+        const std::size_t now = progress.load(std::memory_order_acquire);
+        if (now != seen) return now;
+        if (round % 64 == 0 && Clock::now() > sleepAfter) break;
+    }
+    progress.wait(seen, std::memory_order_acquire);
+    return progress.load(std::memory_order_acquire);
+}
+
+// Reads into `buffer` until it is full or the file ends; returns how much was read. A large file
+// is read piece by piece on a second thread while this one splits the lines that have arrived, so
+// that the split costs hardly more than the read. A read error is left in `file` and errno.
+std::size_t ReadSplitting(std::istream& file, char* buffer, std::size_t capacity,
+                          LineSplitter& splitter) {
+    if (capacity < kReadAlongsideFrom) {
+        file.read(buffer, static_cast<std::streamsize>(capacity));
+        return static_cast<std::size_t>(file.gcount());
+    }
+    // How much has arrived; the top bit says the reading is over.
+    constexpr std::size_t kOver = ~(~std::size_t{0} >> 1);
+    std::atomic<std::size_t> progress{0};
+    int readError = 0;
+    {
+        std::jthread reader([&](std::stop_token stop) {
+            std::size_t size = 0;
+            while (size < capacity && !stop.stop_requested()) {
+                file.read(buffer + size,
+                          static_cast<std::streamsize>(std::min(kPiece, capacity - size)));
+                size += static_cast<std::size_t>(file.gcount());
+                if (!file) break;
+                progress.store(size, std::memory_order_release);
+                progress.notify_one();
+            }
+            if (file.bad()) readError = errno;  // errno belongs to this thread
+            progress.store(size | kOver, std::memory_order_release);
+            progress.notify_one();
+        });
+        for (std::size_t seen = 0; !(seen & kOver);) {
+            seen = NextProgress(progress, seen);
+            if (!(seen & kOver)) splitter.Take({buffer, seen});
+        }
+    }  // the reader has ended here
+    if (readError != 0) errno = readError;
+    return progress.load(std::memory_order_relaxed) & ~kOver;
+}
+
 }  // namespace
 
 LinkFile::LinkFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -65,20 +125,21 @@ void LinkFile::Load(EntryList& list) const {
     const auto hint = std::filesystem::file_size(path_, ec);
     std::size_t capacity = (ec ? 0 : static_cast<std::size_t>(hint)) + 1;
     auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    std::size_t size = 0;
-    for (;;) {
-        file.read(bytes.get() + size, static_cast<std::streamsize>(capacity - size));
-        size += static_cast<std::size_t>(file.gcount());
-        if (!file) break;
+    // A reload usually finds as many lines as the list already has.
+    LineSplitter splitter(list.size());
+    std::size_t size = ReadSplitting(file, bytes.get(), capacity, splitter);
+    while (file) {  // the file has grown since its size was taken
         auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
         std::memcpy(larger.get(), bytes.get(), size);
         bytes = std::move(larger);
         capacity *= 2;
+        splitter.Restart();  // its lines pointed into the old buffer
+        file.read(bytes.get() + size, static_cast<std::streamsize>(capacity - size));
+        size += static_cast<std::size_t>(file.gcount());
     }
     if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
 
-    // A reload usually finds as many lines as the list already has.
-    auto lines = SplitLineViews({bytes.get(), size}, list.size());
+    auto lines = splitter.Finish({bytes.get(), size});
     list = EntryList(std::move(bytes), std::move(lines));
 }
 

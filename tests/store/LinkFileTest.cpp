@@ -66,7 +66,10 @@ TEST_F(LinkFileTest, EveryByteSurvivesARoundTrip) {
 
 TEST_F(LinkFileTest, HundredThousandLines) {
     EntryList list;
-    for (int i = 0; i < 100000; ++i) list.push_back(MakeEntry("n" + std::to_string(i), "t"));
+    for (int i = 0; i < 100000; ++i) {
+        std::string name = "n";  // not "n" + ...: GCC 12 warns wrongly about that (-Wrestrict)
+        list.push_back(MakeEntry(name.append(std::to_string(i)), "t"));
+    }
     list[500] = "";
     LinkFile file(Path());
     file.Save(list);
@@ -83,9 +86,8 @@ TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
         EntryList before;
         EntryList file;
     } cases[] = {
-        {{"a", l40, "b"},
-         {l90, "x", l90 + "2", l90 + "3", "y"}},  // more and longer
-        {{l90, l90, l90, l90}, {"p", "", "q"}},   // fewer and shorter
+        {{"a", l40, "b"}, {l90, "x", l90 + "2", l90 + "3", "y"}},  // more and longer
+        {{l90, l90, l90, l90}, {"p", "", "q"}},                    // fewer and shorter
         {{l90}, {}},
         {{}, {l40, "z"}},
         {{"same", "same"}, {"same", "same"}},
@@ -100,9 +102,9 @@ TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
     }
 }
 
-// Files of 300 KB with line ends of every kind at every 4 KiB boundary (each kind at each boundary
-// in one of the files): loading gives what splitting the bytes gives, into an empty list and over
-// a full one.
+// Files of 3 MiB (large enough to be read piece by piece while they are split) with line ends of
+// every kind at every 4 KiB boundary (each kind at each boundary in one of the files): loading
+// gives what splitting the bytes gives, into an empty list and over a full one.
 TEST_F(LinkFileTest, LinesCutAcrossReadsAreJoined) {
     const char* cuts[] = {"\r\n", "\rx", "x\n", "\n\r", "xy", "\r\r"};  // each straddles a boundary
     for (std::size_t shift = 0; shift < std::size(cuts); ++shift) {
@@ -110,7 +112,7 @@ TEST_F(LinkFileTest, LinesCutAcrossReadsAreJoined) {
         std::mt19937 rng(static_cast<unsigned>(shift));
         const std::string alphabet = "ab\r\n";
         std::string bytes;
-        for (int i = 0; i < 300000; ++i) bytes.push_back(alphabet[rng() % alphabet.size()]);
+        for (int i = 0; i < (3 << 20); ++i) bytes.push_back(alphabet[rng() % alphabet.size()]);
         for (std::size_t at = 4096, k = shift; at + 1 < bytes.size(); at += 4096, ++k)
             bytes.replace(at - 1, 2, cuts[k % std::size(cuts)]);
         bytes += "tail without a line end";
