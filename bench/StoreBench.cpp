@@ -314,12 +314,16 @@ bool PrintRatios(const MedianCollector& medians, const std::vector<Pair>& pairs)
 
 int main(int argc, char** argv) {
     using namespace trevalo::bench;
-    // Medians over repetitions unless told otherwise; later arguments win over these.
+    // Medians over repetitions unless told otherwise; later arguments win over these. The
+    // repetitions of all benchmarks run in random order, so that a slow spell of a shared
+    // machine does not fall on one benchmark and its baseline only.
     std::vector<char*> args{argv[0]};
     std::string reps = "--benchmark_repetitions=5";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.push_back(reps.data());
     args.push_back(aggregates.data());
+    args.push_back(interleave.data());
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);

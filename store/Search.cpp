@@ -2,15 +2,54 @@
 // calls instead of stepping through it byte by byte; tests compare it with the step-by-step scan.
 #include "Search.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace trevalo::store {
 namespace {
 
-// True when `c` occurs in [from, to) of `data`.
-bool Contains(const char* data, std::size_t from, std::size_t to, char c) {
-    return from < to && std::memchr(data + from, c, to - from) != nullptr;
-}
+// One entry as the checks see it. The name's end is found only when a character is in the entry
+// at all: most entries lack one of the query's characters altogether, and then a single memchr
+// over the entry decides.
+class Entry final {
+public:
+    explicit Entry(std::string_view line) : data_(line.data()), size_(line.size()) {}
+
+    // True when `c` occurs in the name, from its second byte to its end.
+    bool InName(char c) {
+        const void* hit = size_ > 1 ? std::memchr(data_ + 1, c, size_ - 1) : nullptr;
+        return hit != nullptr && static_cast<const char*>(hit) - data_ < End();
+    }
+
+    // The name ends at the first "|" from the second byte on, or at the line's end.
+    std::ptrdiff_t End() {
+        if (end_ < 0) {
+            const void* bar = size_ > 1 ? std::memchr(data_ + 1, '|', size_ - 1) : nullptr;
+            end_ = bar ? static_cast<const char*>(bar) - data_ : static_cast<std::ptrdiff_t>(size_);
+        }
+        return end_;
+    }
+
+    // A zero byte before that end ends the name there; true when it did. Checked last: zero
+    // bytes are rare and only ever shorten the name.
+    bool CutAtZero() {
+        const void* zero = std::memchr(data_, '\0', static_cast<std::size_t>(End()));
+        if (zero == nullptr) return false;
+        end_ = static_cast<const char*>(zero) - data_;
+        return true;
+    }
+
+    // True when the name ends at a "|" rather than at a zero byte or the line's end.
+    bool EndsAtBar() {
+        const auto end = static_cast<std::size_t>(End());
+        return end < size_ && data_[end] == '|';
+    }
+
+private:
+    const char* data_;
+    std::size_t size_;
+    std::ptrdiff_t end_ = -1;
+};
 
 // What a query asks of every entry, worked out once per search.
 class Query final {
@@ -23,16 +62,15 @@ public:
         for (std::size_t i = 1; i < text.size(); ++i) {
             if (text[i] == '|')
                 barAfterFirst_ = true;
-            else if (rest_.find(text[i]) == std::string::npos)
-                rest_.push_back(text[i]);
+            else if (needed_.find(text[i]) == std::string::npos)
+                needed_.push_back(text[i]);
         }
+        needed_.push_back(first_);  // last, as only some entries need it in the name
     }
 
-    bool Accepts(std::string_view entry, bool first, bool last) {
+    bool Accepts(std::string_view line, bool first, bool last) {
         if (impossible_) return false;
-        const char* data = entry.data();
-        const std::size_t size = entry.size();
-        const char head = size > 0 ? data[0] : '\0';
+        const char head = line.empty() ? '\0' : line[0];
 
         // The first character may match the first byte. That byte ends the name (as "|" or as
         // the end of the line) only for the first entry, where the scan starts with an end test;
@@ -42,33 +80,25 @@ public:
         const bool firstNeedsName = !headMatches && first_ != '|';
         const bool needsBar = barAfterFirst_ || (!headMatches && first_ == '|');
 
-        // The name, for every further test: bytes from the second one up to the first "|" or
-        // zero byte. The characters are looked for up to the "|" first: most entries fail there,
-        // and a zero byte, which only shortens the name, is rare.
-        std::size_t end = size;
-        if (const void* bar = size > 1 ? std::memchr(data + 1, '|', size - 1) : nullptr)
-            end = static_cast<std::size_t>(static_cast<const char*>(bar) - data);
-        if (!InName(data, end, firstNeedsName)) return false;
-        if (const void* zero = std::memchr(data, '\0', end)) {
-            end = static_cast<std::size_t>(static_cast<const char*>(zero) - data);
-            if (!InName(data, end, firstNeedsName)) return false;
-        }
+        Entry entry(line);
+        if (!AllInName(entry, firstNeedsName)) return false;
+        if (entry.CutAtZero() && !AllInName(entry, firstNeedsName)) return false;
         // The "|" itself matches a "|" in the query, except in the last entry, where reaching it
         // restarts the scan first.
-        const bool barMatches = !last && end < size && data[end] == '|';
-        return !needsBar || barMatches;
+        return !needsBar || (!last && entry.EndsAtBar());
     }
 
 private:
-    // True when the first character (if it still needs the name) and every further one occur in
-    // [1, end). The character that failed last is tried first: in a long list the same one
-    // usually fails again, and the order does not change the answer.
-    bool InName(const char* data, std::size_t end, bool firstNeedsName) {
-        if (firstNeedsName && !Contains(data, 1, end, first_)) return false;
-        if (rest_.empty()) return true;
-        if (!Contains(data, 1, end, rest_[lastFailed_])) return false;
-        for (std::size_t i = 0; i < rest_.size(); ++i) {
-            if (i != lastFailed_ && !Contains(data, 1, end, rest_[i])) {
+    // True when every further character, and the first one if it needs the name, occurs in the
+    // name. The one that failed last is tried first: in a long list the same one usually fails
+    // again, and the order does not change the answer.
+    bool AllInName(Entry& entry, bool firstNeedsName) {
+        const std::size_t count = needed_.size();
+        auto wanted = [&](std::size_t i) { return firstNeedsName || i + 1 < count; };
+        if (count == 0) return true;
+        if (wanted(lastFailed_) && !entry.InName(needed_[lastFailed_])) return false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i != lastFailed_ && wanted(i) && !entry.InName(needed_[i])) {
                 lastFailed_ = i;
                 return false;
             }
@@ -77,7 +107,7 @@ private:
     }
 
     char first_;
-    std::string rest_;
+    std::string needed_;  // the further characters, then the first
     bool barAfterFirst_ = false;
     bool impossible_ = false;
     std::size_t lastFailed_ = 0;
