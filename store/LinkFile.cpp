@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <memory>
 #include <system_error>
@@ -64,41 +65,51 @@ std::size_t NextProgress(const std::atomic<std::size_t>& progress, std::size_t s
     return progress.load(std::memory_order_acquire);
 }
 
+std::size_t ReadAtOnce(std::istream& file, char* buffer, std::size_t capacity) {
+    file.read(buffer, static_cast<std::streamsize>(capacity));
+    return static_cast<std::size_t>(file.gcount());
+}
+
 // Reads into `buffer` until it is full or the file ends; returns how much was read. A large file
-// is read piece by piece on a second thread while this one splits the lines that have arrived, so
-// that the split costs hardly more than the read. A read error is left in `file` and errno.
+// is read piece by piece while a second thread splits the lines that have arrived, so that the
+// split costs hardly more than the read. A read error is left in `file` and errno.
 std::size_t ReadSplitting(std::istream& file, char* buffer, std::size_t capacity,
                           LineSplitter& splitter) {
-    if (capacity < kReadAlongsideFrom) {
-        file.read(buffer, static_cast<std::streamsize>(capacity));
-        return static_cast<std::size_t>(file.gcount());
-    }
+    if (capacity < kReadAlongsideFrom) return ReadAtOnce(file, buffer, capacity);
+
     // How much has arrived; the top bit says the reading is over.
     constexpr std::size_t kOver = ~(~std::size_t{0} >> 1);
     std::atomic<std::size_t> progress{0};
-    int readError = 0;
-    {
-        std::jthread reader([&](std::stop_token stop) {
-            std::size_t size = 0;
-            while (size < capacity && !stop.stop_requested()) {
-                file.read(buffer + size,
-                          static_cast<std::streamsize>(std::min(kPiece, capacity - size)));
-                size += static_cast<std::size_t>(file.gcount());
-                if (!file) break;
-                progress.store(size, std::memory_order_release);
-                progress.notify_one();
+    std::exception_ptr splitError;
+    std::jthread splitting;
+    try {
+        splitting = std::jthread([&] {
+            try {
+                for (std::size_t seen = 0; !(seen & kOver);) {
+                    seen = NextProgress(progress, seen);
+                    if (!(seen & kOver)) splitter.Take({buffer, seen});
+                }
+            } catch (...) {
+                splitError = std::current_exception();
             }
-            if (file.bad()) readError = errno;  // errno belongs to this thread
-            progress.store(size | kOver, std::memory_order_release);
-            progress.notify_one();
         });
-        for (std::size_t seen = 0; !(seen & kOver);) {
-            seen = NextProgress(progress, seen);
-            if (!(seen & kOver)) splitter.Take({buffer, seen});
-        }
-    }  // the reader has ended here
-    if (readError != 0) errno = readError;
-    return progress.load(std::memory_order_relaxed) & ~kOver;
+    } catch (const std::system_error&) {
+        return ReadAtOnce(file, buffer, capacity);  // no thread to be had: Finish splits it all
+    }
+
+    std::size_t size = 0;
+    while (size < capacity) {
+        file.read(buffer + size, static_cast<std::streamsize>(std::min(kPiece, capacity - size)));
+        size += static_cast<std::size_t>(file.gcount());
+        if (!file) break;
+        progress.store(size, std::memory_order_release);
+        progress.notify_one();
+    }
+    progress.store(size | kOver, std::memory_order_release);
+    progress.notify_one();
+    splitting.join();
+    if (splitError) std::rethrow_exception(splitError);
+    return size;
 }
 
 }  // namespace
