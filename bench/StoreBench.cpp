@@ -126,16 +126,23 @@ void LoadIntoEmpty(benchmark::State& state, std::size_t count) {
                             static_cast<int64_t>(fs::file_size(file.path())));
 }
 
+// Where a plain read puts the file: a new buffer of the file's size every time, freed after it
+// (what any program that reads a file does; the C library hands back the memory just written,
+// still in the cache); one buffer allocated before the timing; or a new buffer while the one read
+// before is still held, freed once the new one is complete (what a reload that must keep the old
+// data until it has the new does).
+enum class Memory { Fresh, Reused, KeepPrevious };
+
+// With ScanOnce every byte is then looked at once, by memchr for a byte the file does not hold:
+// the least that finding the lines can add to the read.
 enum class AfterRead { Nothing, ScanOnce };
 
-// open, fstat, read the whole file into memory, close; with `warm` the memory is one buffer
-// allocated before the timing and reused, otherwise a new buffer of the file's size every time
-// (what any program that reads a file does). With ScanOnce every byte is then looked at once, by
-// memchr for a byte the file does not hold: the least that finding the lines can add to the read.
-void PlainRead(benchmark::State& state, std::size_t count, bool warm, AfterRead after) {
+// open, fstat, read the whole file into memory, close.
+void PlainRead(benchmark::State& state, std::size_t count, Memory memory, AfterRead after) {
     const fs::path path = ListFile(count);
     const std::size_t size = fs::file_size(path);
     auto reused = std::make_unique_for_overwrite<char[]>(size);
+    auto previous = std::make_unique_for_overwrite<char[]>(size);
     for (auto _ : state) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat st {};
@@ -143,8 +150,9 @@ void PlainRead(benchmark::State& state, std::size_t count, bool warm, AfterRead 
             state.SkipWithError("cannot open the list");
             break;
         }
-        auto fresh = warm ? nullptr : std::make_unique_for_overwrite<char[]>(size);
-        char* buffer = warm ? reused.get() : fresh.get();
+        auto fresh =
+            memory == Memory::Reused ? nullptr : std::make_unique_for_overwrite<char[]>(size);
+        char* buffer = fresh ? fresh.get() : reused.get();
         std::size_t done = 0;
         while (done < size) {
             const ssize_t n = ::read(fd, buffer + done, size - done);
@@ -157,6 +165,7 @@ void PlainRead(benchmark::State& state, std::size_t count, bool warm, AfterRead 
             break;
         }
         benchmark::DoNotOptimize(buffer);
+        if (memory == Memory::KeepPrevious) previous = std::move(fresh);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
@@ -221,16 +230,19 @@ std::vector<Pair> RegisterAll() {
         const std::string read = "Baseline/PlainRead/" + size;
         const std::string readWarm = "Baseline/PlainReadWarmBuffer/" + size;
         const std::string readScan = "Baseline/ReadThenScanOnce/" + size;
+        const std::string readKeep = "Baseline/PlainReadKeepingPrevious/" + size;
         benchmark::RegisterBenchmark(load.c_str(), Load, n)->UseRealTime();
         benchmark::RegisterBenchmark(loadEmpty.c_str(), LoadIntoEmpty, n)->UseRealTime();
-        benchmark::RegisterBenchmark(read.c_str(), PlainRead, n, false, AfterRead::Nothing)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(readWarm.c_str(), PlainRead, n, true, AfterRead::Nothing)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(readScan.c_str(), PlainRead, n, false, AfterRead::ScanOnce)
-            ->UseRealTime();
+        auto plainRead = [&](const std::string& name, Memory memory, AfterRead after) {
+            benchmark::RegisterBenchmark(name.c_str(), PlainRead, n, memory, after)->UseRealTime();
+        };
+        plainRead(read, Memory::Fresh, AfterRead::Nothing);
+        plainRead(readWarm, Memory::Reused, AfterRead::Nothing);
+        plainRead(readKeep, Memory::KeepPrevious, AfterRead::Nothing);
+        plainRead(readScan, Memory::Fresh, AfterRead::ScanOnce);
         pairs.push_back({load, read, 2.0});
         pairs.push_back({load, readWarm, 0});
+        pairs.push_back({load, readKeep, 0});
         pairs.push_back({loadEmpty, read, 0});
         pairs.push_back({load, readScan, 0});
         pairs.push_back({readScan, read, 0});
@@ -288,7 +300,7 @@ std::string Human(double seconds) {
 bool PrintRatios(const MedianCollector& medians, const std::vector<Pair>& pairs) {
     bool allMet = true;
     std::printf("\nMedians and ratios, ours / baseline (search: CPU time; files: real time):\n");
-    std::printf("%-32s %11s   %-34s %11s %7s  %s\n", "ours", "median", "baseline", "median",
+    std::printf("%-32s %11s   %-40s %11s %7s  %s\n", "ours", "median", "baseline", "median",
                 "ratio", "target");
     for (const auto& p : pairs) {
         const auto ours = medians.Median(p.ours);
@@ -303,7 +315,7 @@ bool PrintRatios(const MedianCollector& medians, const std::vector<Pair>& pairs)
             std::snprintf(text, sizeof text, "<= %.1f %s", p.target, met ? "met" : "MISSED");
             target = text;
         }
-        std::printf("%-32s %11s   %-34s %11s %7.2f  %s\n", p.ours.c_str(), Human(*ours).c_str(),
+        std::printf("%-32s %11s   %-40s %11s %7.2f  %s\n", p.ours.c_str(), Human(*ours).c_str(),
                     p.baseline.c_str(), Human(*base).c_str(), ratio, target.c_str());
     }
     return allMet;
