@@ -47,7 +47,7 @@ std::string ErrnoReason() {
 }
 
 // Below this size a second thread costs more than it saves.
-constexpr std::size_t kReadAlongsideFrom = std::size_t{2} << 20;
+constexpr std::size_t kSplitAlongsideFrom = std::size_t{2} << 20;
 constexpr std::size_t kPiece = std::size_t{256} << 10;
 
 // The next value of `progress` after `seen`. While the file comes from the system's cache the next
@@ -75,7 +75,7 @@ std::size_t ReadAtOnce(std::istream& file, char* buffer, std::size_t capacity) {
 // split costs hardly more than the read. A read error is left in `file` and errno.
 std::size_t ReadSplitting(std::istream& file, char* buffer, std::size_t capacity,
                           LineSplitter& splitter) {
-    if (capacity < kReadAlongsideFrom) return ReadAtOnce(file, buffer, capacity);
+    if (capacity < kSplitAlongsideFrom) return ReadAtOnce(file, buffer, capacity);
 
     // How much has arrived; the top bit says the reading is over.
     constexpr std::size_t kOver = ~(~std::size_t{0} >> 1);
