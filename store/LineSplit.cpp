@@ -60,9 +60,9 @@ std::uint64_t Bits64(const char* at, __m128i byte) {
            Bits16(at + 48, byte) << 48;
 }
 
-// Takes the lines that end in the blocks from `from` to `limit` (multiples of 64, below the size of
-// `bytes`, so that the byte after a CR is known); the current line began at `start`. Returns where
-// the next line starts.
+// Takes the lines that end in the blocks from `from` to `limit` (multiples of 64 within `bytes`);
+// the current line began at `start`. Returns where the next line starts. A CR that is the last
+// byte of `bytes` ends its line alone, so bytes still arriving are taken only up to before it.
 std::size_t BlocksSse2(std::string_view bytes, std::size_t from, std::size_t limit,
                        std::size_t start, std::vector<std::string_view>& lines) {
     const __m128i cr = _mm_set1_epi8('\r');
