@@ -26,38 +26,38 @@ std::size_t TakeLine(std::string_view bytes, std::size_t start, std::size_t line
                      std::vector<std::string_view>& lines) {
     const char* const data = bytes.data();
     lines.emplace_back(data + start, lineEnd - start);
+    // Both bytes are compared at once: a branch on the first would be mispredicted whenever the
+    // file mixes line ends.
     const bool crLf =
-        lineEnd + 1 < bytes.size() && data[lineEnd] == '\r' && data[lineEnd + 1] == '\n';
+        lineEnd + 1 < bytes.size() && ((data[lineEnd] == '\r') & (data[lineEnd + 1] == '\n'));
     return lineEnd + 1 + static_cast<std::size_t>(crLf);
-}
-
-bool CrBefore(const char* data, std::size_t at) {
-    return at > 0 && data[at - 1] == '\r';
 }
 
 #ifdef TREVALO_SSE2
 
-// The bytes go through in blocks of 64, with one bit per byte for every CR (`crs`) and LF (`lfs`).
-// The bytes that end a line are every CR and every LF that does not complete a CR LF, so each of
-// their bits ends exactly one line: no byte is looked at twice and there is little to branch on.
+// The bytes go through in blocks of 64 with one bit per CR or LF (`breaks`). Each bit ends a line
+// unless it lies before the line being taken began: that is the LF of a CR LF, whose CR ended the
+// line. One bit for both bytes halves the compares' results to gather, which is most of the scan.
 // Takes those lines of the block at `at`; returns where the next line starts.
-std::size_t TakeBlock(std::string_view bytes, std::size_t at, std::uint64_t crs, std::uint64_t lfs,
+std::size_t TakeBlock(std::string_view bytes, std::size_t at, std::uint64_t breaks,
                       std::size_t start, std::vector<std::string_view>& lines) {
-    const std::uint64_t crBefore = CrBefore(bytes.data(), at) ? 1 : 0;
-    for (std::uint64_t ends = crs | (lfs & ~(crs << 1 | crBefore)); ends != 0; ends &= ends - 1)
-        start =
-            TakeLine(bytes, start, at + static_cast<std::size_t>(std::countr_zero(ends)), lines);
+    for (; breaks != 0; breaks &= breaks - 1) {
+        const std::size_t lineEnd = at + static_cast<std::size_t>(std::countr_zero(breaks));
+        if (lineEnd >= start) start = TakeLine(bytes, start, lineEnd, lines);
+    }
     return start;
 }
 
-std::uint64_t Bits16(const char* at, __m128i byte) {
+std::uint64_t Breaks16(const char* at) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, byte)));
+    const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                        _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(breaks));
 }
 
-std::uint64_t Bits64(const char* at, __m128i byte) {
-    return Bits16(at, byte) | Bits16(at + 16, byte) << 16 | Bits16(at + 32, byte) << 32 |
-           Bits16(at + 48, byte) << 48;
+std::uint64_t Breaks64Sse2(const char* at) {
+    return Breaks16(at) | Breaks16(at + 16) << 16 | Breaks16(at + 32) << 32 |
+           Breaks16(at + 48) << 48;
 }
 
 // Takes the lines that end in the blocks from `from` to `limit` (multiples of 64 within `bytes`);
@@ -65,34 +65,27 @@ std::uint64_t Bits64(const char* at, __m128i byte) {
 // byte of `bytes` ends its line alone, so bytes still arriving are taken only up to before it.
 std::size_t BlocksSse2(std::string_view bytes, std::size_t from, std::size_t limit,
                        std::size_t start, std::vector<std::string_view>& lines) {
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const char* const data = bytes.data();
     for (std::size_t at = from; at < limit; at += 64)
-        start = TakeBlock(bytes, at, Bits64(data + at, cr), Bits64(data + at, lf), start, lines);
+        start = TakeBlock(bytes, at, Breaks64Sse2(bytes.data() + at), start, lines);
     return start;
 }
 
 #ifdef TREVALO_AVX2
-__attribute__((target("avx2"))) std::uint64_t Bits64Avx2(const char* at, __m256i byte) {
-    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, byte))) |
-           std::uint64_t{
-               static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, byte)))}
-               << 32;
+__attribute__((target("avx2"))) std::uint64_t Breaks32(const char* at) {
+    const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i breaks = _mm256_or_si256(_mm256_cmpeq_epi8(block, _mm256_set1_epi8('\r')),
+                                           _mm256_cmpeq_epi8(block, _mm256_set1_epi8('\n')));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(breaks));
 }
 
 // BlocksSse2 with 32 bytes per compare.
 __attribute__((target("avx2"))) std::size_t BlocksAvx2(std::string_view bytes, std::size_t from,
                                                        std::size_t limit, std::size_t start,
                                                        std::vector<std::string_view>& lines) {
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const char* const data = bytes.data();
-    for (std::size_t at = from; at < limit; at += 64)
-        start = TakeBlock(bytes, at, Bits64Avx2(data + at, cr), Bits64Avx2(data + at, lf), start,
-                          lines);
+    for (std::size_t at = from; at < limit; at += 64) {
+        const char* const block = bytes.data() + at;
+        start = TakeBlock(bytes, at, Breaks32(block) | Breaks32(block + 32) << 32, start, lines);
+    }
     return start;
 }
 #endif
@@ -184,7 +177,7 @@ std::vector<std::string_view> LineSplitter::Finish(std::string_view bytes) {
         std::size_t start = blocks(bytes, scanned_, whole, start_, lines_);
         const char* const data = bytes.data();
         for (std::size_t at = whole; at < size; ++at)
-            if (data[at] == '\r' || (data[at] == '\n' && !CrBefore(data, at)))
+            if ((data[at] == '\r' || data[at] == '\n') && at >= start)
                 start = TakeLine(bytes, start, at, lines_);
         if (start < size) lines_.push_back(bytes.substr(start));
     }
