@@ -4,10 +4,11 @@
 set -euo pipefail
 
 common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
-        libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev googletest libbenchmark-dev)
+        libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev googletest libbenchmark-dev
+        libx11-dev libxtst-dev libxdamage-dev)
 run_only=(xdg-utils)
 test_only=(xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
-           g++-mingw-w64-x86-64-posix wine wine64)
+           g++-mingw-w64-x86-64-posix wine wine64 rofi)
 
 case "${1:-}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Input-to-screen latency of the real program with a generated list, side by side with a bare
+# frameless Qt window and rofi -dmenu on the same names, in a private X server; prints the
+# measurements of every run and a table of medians, ratios and targets (bench/Latency.cpp).
+#
+# Usage: bench/latency.sh [BUILD_DIR]   (default: build/bench; needs app/trevalo,
+#                                         bench/make_bench_list, bench/latency, bench/bare_window)
+# Environment: RUNS (default 5), LINKS (default 100000), QUIET_MS (default 250: the screen counts
+#              as settled when nothing changed for this long; START_QUIET_MS, default 1000, after
+#              a program's start), ROFI (default rofi; empty: skip
+#              it), VARIANTS ("LABEL=PROGRAM ...": other builds of the program, measured in the
+#              same runs and shown in a second table), TRACE=1 (every screen change as it
+#              happens).
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-$here/build/bench}")
+runs=${RUNS:-5}
+links=${LINKS:-100000}
+quiet=${QUIET_MS:-250}
+start_quiet=${START_QUIET_MS:-1000}
+rofi=${ROFI-rofi}
+program=$build/app/trevalo
+for tool in "$program" "$build/bench/make_bench_list" "$build/bench/latency" \
+    "$build/bench/bare_window"; do
+    [[ -x $tool ]] || { echo "missing $tool: build the project in $build first" >&2; exit 1; }
+done
+for tool in Xvfb iconv ${rofi:+"$rofi"}; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/deps.sh test)" >&2; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/trevalo-latency.XXXXXX")
+xvfb_pid=
+cleanup() {
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A server of our own on the first free display; -nocursor, so that the pointer's moves draw
+# nothing.
+mkfifo "$work/display"
+exec {displayfd}<>"$work/display"
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -nocursor >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 -u "$displayfd" display_num ||
+    { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+exec {displayfd}<&-
+export DISPLAY=:$display_num QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+# No settings of the user's reach the programs measured.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+mkdir -p "$XDG_CONFIG_HOME"
+
+"$build/bench/make_bench_list" "$links" "$work/list.link"
+# The names as rofi shows them: before the run of spaces, in UTF-8.
+sed -e 's/  .*//' "$work/list.link" | iconv -f CP1251 -t UTF-8 >"$work/names.txt"
+
+echo "$links links, list file $(stat -c %s "$work/list.link") bytes; $(nproc) cores;" \
+    "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+args=(--trevalo "$program" --list "$work/list.link" --bare "$build/bench/bare_window"
+      --runs "$runs" --quiet "$quiet" --start-quiet "$start_quiet" --work "$work")
+if [[ -n $rofi ]]; then
+    args+=(--rofi "$rofi" --names "$work/names.txt")
+else
+    args+=(--rofi "")
+fi
+for variant in ${VARIANTS:-}; do
+    args+=(--variant "$variant")
+done
+[[ ${TRACE:-0} == 1 ]] && args+=(--trace)
+status=0
+"$build/bench/latency" "${args[@]}" || status=$?
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+if ((status != 0)) && [[ -s $work/programs.log ]]; then
+    echo "--- output of the programs measured:" >&2
+    tail -n 40 "$work/programs.log" >&2
+fi
+exit "$status"
