@@ -18,7 +18,7 @@
 
 #include "Fixtures.h"
 #include "store/LinkFile.h"
-#include "tests/store/SearchPanel.h"
+#include "test_support/SearchPanel.h"
 
 namespace trevalo::bench {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "store/Entry.h"
 #include "store/Search.h"
-#include "tests/store/LiteralSearch.h"
-#include "tests/store/SearchPanel.h"
+#include "test_support/LiteralSearch.h"
+#include "test_support/SearchPanel.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Scratch.h"
 #include "store/Entry.h"
 #include "store/LinkFile.h"
-#include "tests/store/LiteralSearch.h"
-#include "tests/store/SearchPanel.h"
+#include "test_support/LiteralSearch.h"
+#include "test_support/SearchPanel.h"
 
 namespace trevalo::reliability {
 namespace {

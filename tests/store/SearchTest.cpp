@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "LiteralSearch.h"
-#include "SearchPanel.h"
 #include "platform/Cp1251.h"
 #include "store/Entry.h"
 #include "store/Search.h"
+#include "test_support/LiteralSearch.h"
+#include "test_support/SearchPanel.h"
 
 namespace trevalo::store {
 namespace {

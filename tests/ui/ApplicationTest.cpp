@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <stdexcept>
 
-#include "ErrorMessages.h"
 #include "UiFixture.h"
+#include "app/ErrorMessages.h"
 #include "ui/common/Handlers.h"
 
 namespace trevalo::test {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
+#include "app/Application.h"
 #include "platform/RecordingShell.h"
 #include "ui/Forms.h"
 

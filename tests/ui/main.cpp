@@ -1,7 +1,7 @@
 // The widget tests run inside the program's own application object, on the offscreen platform.
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "app/Application.h"
 
 namespace {
 
