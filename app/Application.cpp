@@ -1,6 +1,7 @@
 // The application object and its error handler.
 #include "Application.h"
 
+#include <QIcon>
 #include <QMessageBox>
 
 #include "ErrorMessages.h"
@@ -18,6 +19,9 @@ void ShowStopBox(const QString& text, const QString& caption) {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), presenter_(ShowStopBox) {
+    // Task bars and window switchers show this icon and match the windows to the menu entry.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/trevalo.svg")));
+    setDesktopFileName(QStringLiteral("org.trevalo.Trevalo"));
     ui::SetErrorHandler([this](std::exception_ptr error) { ShowException(std::move(error)); });
 }
 
