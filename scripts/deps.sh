@@ -7,8 +7,10 @@ common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6
         libgl-dev fonts-dejavu-core fonts-liberation2 libgtest-dev googletest libbenchmark-dev
         libx11-dev libxtst-dev libxdamage-dev)
 run_only=(xdg-utils)
+# The package tools check the installed files and the Debian package (packaging/tests).
 test_only=(xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
-           g++-mingw-w64-x86-64-posix wine wine64 rofi)
+           g++-mingw-w64-x86-64-posix wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
+           fakeroot file)
 
 case "${1:-}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;
