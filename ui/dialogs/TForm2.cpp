@@ -30,10 +30,10 @@ TForm2::TForm2() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Trevalo"));
 
-    Image1 = AddSkin(QStringLiteral(":/skins/form2.svg"), QSize(299, 188), true);
+    Image1 = AddSkin(QStringLiteral(":/skins/link-editor.svg"), QSize(299, 188), true);
     SpeedButton1 = AddButton("SpeedButton1", AddCaption(), {104, 157, 105, 17});
     SpeedButton2 = AddButton("SpeedButton2", QString(), {272, 8, 18, 18});
-    SpeedButton2->SetGlyph(QStringLiteral(":/skins/close.svg"), QSize(18, 18));
+    SpeedButton2->SetGlyph(QStringLiteral(":/skins/close-editor.svg"), QSize(18, 18));
     SpeedButton2->setToolTip(QStringLiteral("Close"));
 
     Label1 = new QLabel(QStringLiteral("Имя ссылки"), this);

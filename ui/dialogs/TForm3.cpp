@@ -12,7 +12,7 @@ TForm3::TForm3() : DialogWindow(QSize(220, 122), QPoint(0, 0)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Information"));
     CentreOnDesktopWhenFirstShown();
-    Image1 = AddSkin(QStringLiteral(":/skins/form3.svg"), QSize(227, 129), false);
+    Image1 = AddSkin(QStringLiteral(":/skins/fill-in-notice.svg"), QSize(227, 129), false);
     SpeedButton1 = AddButton("SpeedButton1", QStringLiteral("Ok"), {88, 88, 57, 22});
     connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm3::SpeedButton1Click));
 }

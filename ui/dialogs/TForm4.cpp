@@ -14,7 +14,7 @@ TForm4::TForm4() : DialogWindow(QSize(235, 124), QPoint(0, 0)) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Information"));
     CentreOnDesktopWhenFirstShown();
-    Image1 = AddSkin(QStringLiteral(":/skins/form4.svg"), QSize(240, 129), false);
+    Image1 = AddSkin(QStringLiteral(":/skins/delete-confirmation.svg"), QSize(240, 129), false);
     SpeedButton1 = AddButton("SpeedButton1", QStringLiteral("Да"), {64, 88, 49, 17});
     SpeedButton2 = AddButton("SpeedButton2", QStringLiteral("Нет"), {128, 88, 49, 17});
     connect(SpeedButton1, &FlatButton::clicked, this, Guarded(this, &TForm4::SpeedButton1Click));

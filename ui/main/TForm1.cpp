@@ -101,14 +101,14 @@ TForm1::TForm1(platform::Shell& shell)
     setWindowTitle(QStringLiteral("Trevalo"));
     model_ = new EntryListModel(this);
 
-    Image1 = PlacePicture(this, "Image1", {0, 0, 400, 383}, "form1.svg");
-    Rbutton = PlacePicture(this, "Rbutton", {152, 290, 31, 12}, "rbutton.svg",
+    Image1 = PlacePicture(this, "Image1", {0, 0, 400, 383}, "main-window.svg");
+    Rbutton = PlacePicture(this, "Rbutton", {152, 290, 31, 12}, "open-list.svg",
                            QStringLiteral("Открыть меню"));
-    LButton = PlacePicture(this, "LButton", {152, 290, 31, 12}, "lbutton.svg",
+    LButton = PlacePicture(this, "LButton", {152, 290, 31, 12}, "close-list.svg",
                            QStringLiteral("Закрыть меню"));
     LButton->hide();
-    Image2 =
-        PlacePicture(this, "Image2", {262, 342, 21, 22}, "image2.svg", QStringLiteral("Закрыть"));
+    Image2 = PlacePicture(this, "Image2", {262, 342, 21, 22}, "close-program.svg",
+                          QStringLiteral("Закрыть"));
     Label1 = PlaceLabel(this, "Label1", {200, 10, 181, 29}, QStringLiteral("Trevalo"));
     QFont title = UiFont(QStringLiteral("Candara"), 24);
     title.setBold(true);
@@ -122,15 +122,15 @@ TForm1::TForm1(platform::Shell& shell)
                                      QStringLiteral("Системный диск"));
     SpeedButton4 = Place<FlatButton>(this, "SpeedButton4", {40, 144, 121, 17},
                                      QStringLiteral("Папка Документы"));
-    Image3 = PlacePicture(this, "Image3", {182, 342, 20, 20}, "image3.svg",
+    Image3 = PlacePicture(this, "Image3", {182, 342, 20, 20}, "add-link.svg",
                           QStringLiteral("Добавить ссылку"));
     SpeedButton5 = Place<FlatButton>(this, "SpeedButton5", {40, 168, 121, 17},
                                      QStringLiteral("Удалить ссылку"));
     SpeedButton6 = Place<FlatButton>(this, "SpeedButton6", {40, 192, 121, 17},
                                      QStringLiteral("Править ссылку"));
-    Image4 = PlacePicture(this, "Image4", {7, 22, 13, 13}, "image4.svg",
+    Image4 = PlacePicture(this, "Image4", {7, 22, 13, 13}, "connection.svg",
                           QStringLiteral("Состояние соединения"));
-    slide = PlacePicture(this, "slide", {32, 0, 129, 0}, "slide.svg");
+    slide = PlacePicture(this, "slide", {32, 0, 129, 0}, "status-strip.svg");
     Label2 = PlaceLabel(this, "Label2", {56, 2, 32, 13}, QStringLiteral("Label2"));
     Label2->hide();
     SpeedButton7 = Place<FlatButton>(this, "SpeedButton7", {40, 216, 121, 17},
