@@ -4,7 +4,7 @@
 
 #include "Application.h"
 #include "platform/Shell.h"
-#include "ui/Forms.h"
+#include "ui/WindowSet.h"
 #include "ui/common/Handlers.h"
 
 namespace {
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     shell->SetFailureHandler(
         [&app](const std::string& message) { app.ShowError(QString::fromStdString(message)); });
 
-    trevalo::ui::Forms forms(*shell);
-    trevalo::ui::RunHandler(&trevalo::ui::Forms::ShowMainWindow);
+    trevalo::ui::WindowSet windows(*shell);
+    trevalo::ui::RunHandler([&windows] { windows.ShowMainWindow(); });
     return app.exec();
 }

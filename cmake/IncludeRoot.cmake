@@ -1,8 +1,9 @@
-# Per-layer include roots. Each library's headers are reachable only as "<prefix>/<header>" from
-# an include root of its own, a folder of forwarding headers in the build tree that holds nothing
-# else. A target sees the roots of what it links, so an include of a layer it does not link (one
-# above it) fails to compile instead of quietly reaching into the source tree.
-function(trevalo_include_root target prefix)
+# Per-layer include roots. A library's headers are reachable only from an include root of its
+# own: a folder in the build tree holding a forwarding header for each header in the library's
+# source list, under its path from the project's top ("store/Entry.h"), and nothing else. A target
+# sees the roots of what it links, so an include of a layer it does not link (one above it) fails
+# to compile instead of quietly reaching into the source tree.
+function(trevalo_include_root target)
     set(root ${CMAKE_BINARY_DIR}/include_roots/${target})
     get_target_property(sources ${target} SOURCES)
     foreach(source IN LISTS sources)
@@ -11,9 +12,9 @@ function(trevalo_include_root target prefix)
         endif()
         cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
                    OUTPUT_VARIABLE header)
-        cmake_path(RELATIVE_PATH header BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+        cmake_path(RELATIVE_PATH header BASE_DIRECTORY ${PROJECT_SOURCE_DIR}
                    OUTPUT_VARIABLE relative)
-        file(CONFIGURE OUTPUT ${root}/${prefix}/${relative}
+        file(CONFIGURE OUTPUT ${root}/${relative}
              CONTENT "#pragma once\n#include \"${header}\"\n" @ONLY)
     endforeach()
     target_include_directories(${target} PUBLIC ${root})

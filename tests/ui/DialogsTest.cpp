@@ -2,23 +2,19 @@
 #include <QTest>
 
 #include "UiFixture.h"
-#include "store/Entry.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
 #include "ui/common/WindowStack.h"
-#include "ui/dialogs/TForm2.h"
-#include "ui/dialogs/TForm3.h"
-#include "ui/dialogs/TForm4.h"
-#include "ui/dialogs/TForm5.h"
+#include "ui/dialogs/DeleteConfirmation.h"
+#include "ui/dialogs/FillInNotice.h"
+#include "ui/dialogs/LinkEditor.h"
+#include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/MainWindow.h"
 
 namespace trevalo::test {
 namespace {
-
-using ui::Form1;
-using ui::Form2;
 
 class DialogsTest : public UiTest {
 protected:
@@ -32,20 +28,20 @@ protected:
     }
 
     void OpenEditorToAdd() {
-        KeyDown(Form1->menu, Qt::Key_Insert);
-        KeyUp(Form1->menu, Qt::Key_Insert);
-        ASSERT_TRUE(Form2->isVisible());
+        KeyDown(Panel().List(), Qt::Key_Insert);
+        KeyUp(Panel().List(), Qt::Key_Insert);
+        ASSERT_TRUE(editor->isVisible());
     }
 
     void OpenEditorOn(int row) {
         SelectRow(row);
-        QTest::mouseClick(Form1->SpeedButton6, Qt::LeftButton);
-        ASSERT_TRUE(Form2->isVisible());
+        QTest::mouseClick(Panel().EditLinkButton(), Qt::LeftButton);
+        ASSERT_TRUE(editor->isVisible());
     }
 
-    static void Fill(const QString& name, const QString& url) {
-        Form2->name->setText(name);
-        Form2->url->setText(url);
+    void Fill(const QString& name, const QString& url) {
+        Editor().NameField()->setText(name);
+        Editor().AddressField()->setText(url);
     }
 
     static void EnterIn(QWidget* field) {
@@ -58,43 +54,45 @@ protected:
 
 TEST_F(DialogsTest, AddingAppendsToTheReloadedFileSavesAndLeavesTheListOpen) {
     const std::function<void()> submits[] = {
-        [] { EnterIn(Form2->url); },
-        [] { EnterIn(Form2->name); },
-        [] { QTest::mouseClick(Form2->SpeedButton1, Qt::LeftButton); },
+        [this] { EnterIn(Editor().AddressField()); },
+        [this] { EnterIn(Editor().NameField()); },
+        [this] { QTest::mouseClick(Editor().ActionButton(), Qt::LeftButton); },
     };
+    std::string file = ReadFile();
     int added = 0;
     for (const auto& submit : submits) {
         OpenEditorToAdd();
         // Someone else changed the file meanwhile: the reload on hiding picks it up first.
         entries.push_back(Entry("Из файла", "https://file.example"));
         WriteList(entries);
+        file += Cp("Из файла") + std::string(70, ' ') + "|https://file.example\r\n";
         const std::string name = "Ссылка " + std::to_string(++added);
-        Fill(QString::fromStdString(name),
-             QStringLiteral("https://пример.рф/") + QString::number(added));
+        const std::string target = "https://пример.рф/" + std::to_string(added);
+        Fill(QString::fromStdString(name), QString::fromStdString(target));
         submit();
-        entries.push_back(store::MakeEntry(
-            Cp(name.c_str()), Cp(("https://пример.рф/" + std::to_string(added)).c_str())));
-        EXPECT_FALSE(Form2->isVisible());
-        EXPECT_EQ(Form1->Entries(), entries);
-        EXPECT_EQ(ReadFile(), Joined(entries));
-        EXPECT_EQ(Form1->MenuWidth(), 200);
-        EXPECT_TRUE(Form2->name->text().isEmpty());
-        EXPECT_TRUE(Form2->url->text().isEmpty());
-        EXPECT_EQ(Form2->SpeedButton1->text(), ui::TForm2::AddCaption());
+        entries.push_back(Entry(name.c_str(), target.c_str()));
+        file += Cp(name.c_str()) + std::string(70, ' ') + "|" + Cp(target.c_str()) + "\r\n";
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(Panel().Entries(), entries);
+        EXPECT_EQ(ReadFile(), file);
+        EXPECT_EQ(Panel().ListWidth(), 200);
+        EXPECT_TRUE(Editor().NameField()->text().isEmpty());
+        EXPECT_TRUE(Editor().AddressField()->text().isEmpty());
+        EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Добавить ссылку"));
     }
 }
 
 TEST_F(DialogsTest, UpdatingReplacesTheEditedEntryInPlace) {
     OpenEditorOn(1);
-    EXPECT_EQ(Form2->name->text(), QStringLiteral("Новости "));
-    Form2->url->setText(QStringLiteral("https://news.example/ru"));
-    EnterIn(Form2->url);
-    // The name kept its trailing space: one more before the separator.
-    entries[1] = Cp("Новости ") + std::string(store::LinkSeparator) + "https://news.example/ru";
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(ReadFile(), Joined(entries));
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("Новости "));
+    Editor().AddressField()->setText(QStringLiteral("https://news.example/ru"));
+    EnterIn(Editor().AddressField());
+    // The name kept its trailing space: one more before the "|".
+    entries[1] = Cp("Новости") + std::string(71, ' ') + "|https://news.example/ru";
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n");
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 TEST_F(DialogsTest, EmptyFieldsNeverReachTheList) {
@@ -113,6 +111,7 @@ TEST_F(DialogsTest, EmptyFieldsNeverReachTheList) {
         {"update, no address", true, QStringLiteral("Имя"), {}, false},
         {"update, no name", true, {}, QStringLiteral("https://x.example"), false},
     };
+    const std::string file = ReadFile();
     for (const auto& [what, update, name, url, notice] : cases) {
         SCOPED_TRACE(what);
         if (update)
@@ -120,37 +119,38 @@ TEST_F(DialogsTest, EmptyFieldsNeverReachTheList) {
         else
             OpenEditorToAdd();
         Fill(name, url);
-        EnterIn(Form2->url);
-        EXPECT_EQ(ui::Form3->isVisible(), notice);
-        EXPECT_TRUE(Form2->isVisible());
-        EXPECT_EQ(Form2->name->text(), name);
-        EXPECT_EQ(Form1->Entries(), entries);
-        EXPECT_EQ(ReadFile(), Joined(entries));
-        if (notice) QTest::mouseClick(ui::Form3->SpeedButton1, Qt::LeftButton);
-        QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
+        EnterIn(Editor().AddressField());
+        EXPECT_EQ(fillInNotice->isVisible(), notice);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(Editor().NameField()->text(), name);
+        EXPECT_EQ(Panel().Entries(), entries);
+        EXPECT_EQ(ReadFile(), file);
+        if (notice) QTest::mouseClick(FillIn().OkButton(), Qt::LeftButton);
+        QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
     }
 }
 
 TEST_F(DialogsTest, AnUpdateOfAnEntryThatIsGoneChangesNothing) {
+    const std::string file = ReadFile();
     OpenEditorOn(2);
-    Form1->EditIndex = 7;
+    Panel().SetEditIndex(7);
     Fill(QStringLiteral("Другое"), QStringLiteral("https://other.example"));
-    QTest::mouseClick(Form2->SpeedButton1, Qt::LeftButton);
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(ReadFile(), Joined(entries));
+    QTest::mouseClick(Editor().ActionButton(), Qt::LeftButton);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), file);
 }
 
-TEST_F(DialogsTest, TheFormsOkHidesItOverTheEditorWithoutReloading) {
+TEST_F(DialogsTest, TheFillInNoticesOkHidesItOverTheEditorWithoutReloading) {
     OpenEditorToAdd();
-    EnterIn(Form2->url);
-    ASSERT_TRUE(ui::Form3->isVisible());
+    EnterIn(Editor().AddressField());
+    ASSERT_TRUE(fillInNotice->isVisible());
     entries.push_back(Entry("Из файла", "https://file.example"));
     WriteList(entries);
-    QTest::mouseClick(ui::Form3->SpeedButton1, Qt::LeftButton);
-    EXPECT_FALSE(ui::Form3->isVisible());
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), Form2);
-    EXPECT_EQ(Form1->Entries().size(), entries.size() - 1);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    QTest::mouseClick(FillIn().OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(fillInNotice->isVisible());
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), editor);
+    EXPECT_EQ(Panel().Entries().size(), entries.size() - 1);
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 TEST_F(DialogsTest, HInTheEmptyAddressStartsAWebAddressAndTypingGoesOnAtTheEnd) {
@@ -161,65 +161,66 @@ TEST_F(DialogsTest, HInTheEmptyAddressStartsAWebAddressAndTypingGoesOnAtTheEnd) 
         {"ahh", "ahh"},  // only into an empty field
     };
     for (const auto& [typed, result] : cases) {
-        Form2->url->clear();
-        TypeText(Form2->url, QString::fromUtf8(typed));
-        EXPECT_EQ(Form2->url->text(), QString::fromUtf8(result)) << typed;
+        Editor().AddressField()->clear();
+        TypeText(Editor().AddressField(), QString::fromUtf8(typed));
+        EXPECT_EQ(Editor().AddressField()->text(), QString::fromUtf8(result)) << typed;
     }
-    Form2->url->clear();
-    TypeText(Form2->name, QStringLiteral("h"));
-    EXPECT_EQ(Form2->name->text(), QStringLiteral("h"));
+    Editor().AddressField()->clear();
+    TypeText(Editor().NameField(), QStringLiteral("h"));
+    EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("h"));
 }
 
 TEST_F(DialogsTest, EnterNeverGoesIntoAField) {
     OpenEditorToAdd();
     Fill(QStringLiteral("Имя"), {});
-    for (QWidget* field : {static_cast<QWidget*>(Form2->name), static_cast<QWidget*>(Form2->url)})
+    for (QWidget* field : {static_cast<QWidget*>(Editor().NameField()),
+                           static_cast<QWidget*>(Editor().AddressField())})
         KeyDown(field, Qt::Key_Return, QStringLiteral("\r"));
-    EXPECT_EQ(Form2->name->text(), QStringLiteral("Имя"));
-    EXPECT_TRUE(Form2->url->text().isEmpty());
+    EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("Имя"));
+    EXPECT_TRUE(Editor().AddressField()->text().isEmpty());
 }
 
 TEST_F(DialogsTest, TheEditorsCloseButtonRestoresTheSelectionAndClearsTheFields) {
     SelectRow(2);
     OpenEditorToAdd();
-    Form2->SpeedButton1->setText(ui::TForm2::UpdateCaption());
+    Editor().SetMode(ui::LinkEditor::Mode::Update);
     Fill(QStringLiteral("Имя"), QStringLiteral("https://x.example"));
-    QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form1->SelectedIndex(), 2);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
-    EXPECT_TRUE(Form2->name->text().isEmpty());
-    EXPECT_TRUE(Form2->url->text().isEmpty());
-    EXPECT_EQ(Form2->SpeedButton1->text(), ui::TForm2::UpdateCaption());
-    EXPECT_EQ(Form1->Entries(), entries);
+    QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Panel().SelectedIndex(), 2);
+    EXPECT_EQ(Panel().ListWidth(), 200);
+    EXPECT_TRUE(Editor().NameField()->text().isEmpty());
+    EXPECT_TRUE(Editor().AddressField()->text().isEmpty());
+    EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Обновить ссылку"));
+    EXPECT_EQ(Panel().Entries(), entries);
 }
 
 TEST_F(DialogsTest, TheConfirmationsYesDeletesAndSavesAndItsNoRestoresTheSelection) {
     SelectRow(1);
-    QTest::mouseClick(Form1->SpeedButton5, Qt::LeftButton);
-    QTest::mouseClick(ui::Form4->SpeedButton2, Qt::LeftButton);  // "Нет"
-    EXPECT_FALSE(ui::Form4->isVisible());
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(Form1->SelectedIndex(), 1);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+    QTest::mouseClick(Confirmation().NoButton(), Qt::LeftButton);  // "Нет"
+    EXPECT_FALSE(confirmation->isVisible());
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(Panel().SelectedIndex(), 1);
+    EXPECT_EQ(Panel().ListWidth(), 200);
 
-    QTest::mouseClick(Form1->SpeedButton5, Qt::LeftButton);
-    QTest::mouseClick(ui::Form4->SpeedButton1, Qt::LeftButton);  // "Да"
+    QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+    QTest::mouseClick(Confirmation().YesButton(), Qt::LeftButton);  // "Да"
     entries.erase(entries.begin() + 1);
-    EXPECT_FALSE(ui::Form4->isVisible());
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(ReadFile(), Joined(entries));
-    EXPECT_TRUE(Form1->LButton->isHidden());
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    EXPECT_FALSE(confirmation->isVisible());
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n");
+    EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 TEST_F(DialogsTest, TheNotFoundNoticesOkSelectsTheFirstLink) {
-    TypeText(Form1->Edit, QStringLiteral("Щ"));
-    ASSERT_TRUE(ui::Form5->isVisible());
-    QTest::mouseClick(ui::Form5->SpeedButton1, Qt::LeftButton);
-    EXPECT_FALSE(ui::Form5->isVisible());
-    EXPECT_EQ(Form1->SelectedIndex(), 0);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    TypeText(Panel().SearchField(), QStringLiteral("Щ"));
+    ASSERT_TRUE(notFoundNotice->isVisible());
+    QTest::mouseClick(NotFound().OkButton(), Qt::LeftButton);
+    EXPECT_FALSE(notFoundNotice->isVisible());
+    EXPECT_EQ(Panel().SelectedIndex(), 0);
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 }  // namespace

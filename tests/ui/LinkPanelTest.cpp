@@ -14,18 +14,16 @@
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
 #include "ui/common/WindowStack.h"
-#include "ui/dialogs/TForm2.h"
-#include "ui/dialogs/TForm3.h"
-#include "ui/dialogs/TForm4.h"
-#include "ui/dialogs/TForm5.h"
+#include "ui/dialogs/DeleteConfirmation.h"
+#include "ui/dialogs/FillInNotice.h"
+#include "ui/dialogs/LinkEditor.h"
+#include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/LinkPanel.h"
+#include "ui/main/MainWindow.h"
 
 namespace trevalo::test {
 namespace {
-
-using ui::Form1;
-using ui::Form2;
 
 class LinkPanelTest : public UiTest {
 protected:
@@ -40,9 +38,9 @@ protected:
     // Widths after each tick until the timer stops.
     std::vector<int> Slide() {
         std::vector<int> widths;
-        for (int tick = 0; tick < 300 && Form1->Timer1->isActive(); ++tick) {
-            Form1->Timer1Timer();
-            widths.push_back(Form1->MenuWidth());
+        for (int tick = 0; tick < 300 && Panel().Sliding(); ++tick) {
+            Panel().SlideTick();
+            widths.push_back(Panel().ListWidth());
         }
         return widths;
     }
@@ -67,79 +65,83 @@ protected:
 
 TEST_F(LinkPanelTest, TheOpenPictureSlidesTheListOpenInTwoPixelStepsAndEnablesTheSearch) {
     Start();
-    QTest::mouseClick(Form1->Rbutton, Qt::LeftButton);
-    EXPECT_TRUE(Form1->Edit->isEnabled());
-    EXPECT_TRUE(Form1->LButton->isVisible());
-    EXPECT_EQ(Form1->MenuOpening, 1);
+    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
+    EXPECT_TRUE(Panel().SearchField()->isEnabled());
+    EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
+    EXPECT_EQ(Panel().MenuOpening(), 1);
     EXPECT_EQ(Slide(), Range(2, 200, 2));
-    EXPECT_FALSE(Form1->Timer1->isActive());
+    EXPECT_FALSE(Panel().Sliding());
 
-    QTest::mouseClick(Form1->LButton, Qt::LeftButton);
-    EXPECT_FALSE(Form1->Edit->isEnabled());
-    EXPECT_TRUE(Form1->LButton->isHidden());
+    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
+    EXPECT_FALSE(Panel().SearchField()->isEnabled());
+    EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
     EXPECT_EQ(Slide(), Range(198, 0, -2));
 }
 
 TEST_F(LinkPanelTest, TheOtherPictureReversesASlideFromWhereItIs) {
     Start();
-    QTest::mouseClick(Form1->Rbutton, Qt::LeftButton);
-    for (int tick = 0; tick < 30; ++tick) Form1->Timer1Timer();
-    ASSERT_EQ(Form1->MenuWidth(), 60);
-    QTest::mouseClick(Form1->LButton, Qt::LeftButton);
+    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
+    for (int tick = 0; tick < 30; ++tick) Panel().SlideTick();
+    ASSERT_EQ(Panel().ListWidth(), 60);
+    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
     EXPECT_EQ(Slide(), Range(58, 0, -2));
 }
 
 TEST_F(LinkPanelTest, OpeningAnOpenListStopsOnTheFirstTick) {
     Start();
     OpenList();
-    Form1->RbuttonClick();
+    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
     EXPECT_EQ(Slide(), std::vector<int>{200});
 }
 
 TEST_F(LinkPanelTest, TheSlideRunsOnItsOwnTimer) {
     Start();
-    QTest::mouseClick(Form1->Rbutton, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->Timer1->isActive(); }, 5000));
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Panel().Sliding(); }, 5000));
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 // ---- Activation.
 
 TEST_F(LinkPanelTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesItOpen) {
     Start();
-    ui::WindowStack::Instance().Show(ui::Form4);
+    ui::WindowStack::Instance().Show(confirmation);
     AddToFileOnly(Entry("Новая", "https://new.example"));
-    ui::Form4->HideOverList();
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), Form1);
+    windows->HideOverList(*confirmation);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(Panel().ListWidth(), 200);
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
 }
 
 TEST_F(LinkPanelTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotReload) {
     Start();
-    ui::WindowStack::Instance().Show(Form2);
-    ui::WindowStack::Instance().Show(ui::Form3);
-    const auto shown = Form1->Entries();
+    ui::WindowStack::Instance().Show(editor);
+    ui::WindowStack::Instance().Show(fillInNotice);
+    const auto shown = Panel().Entries();
     AddToFileOnly(Entry("Новая", "https://new.example"));
-    ui::Form3->HideOverList();
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), Form2);
-    EXPECT_EQ(Form1->Entries(), shown);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    windows->HideOverList(*fillInNotice);
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), editor);
+    EXPECT_EQ(Panel().Entries(), shown);
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 TEST_F(LinkPanelTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsTheList) {
     Start();
     OpenList();
-    ui::WindowStack::Instance().Show(Form2);
+    ui::WindowStack::Instance().Show(editor);
     AddToFileOnly(Entry("Новая", "https://new.example"));
-    QTest::mouseClick(Form1->Image1, Qt::LeftButton, {}, QPoint(100, 300));
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), Form1);
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(Form1->MenuWidth(), 0);
-    // A click into the already active window changes nothing.
+    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(Panel().ListWidth(), 0);
+    // A click into the already active window changes nothing: no reload, no collapse.
+    OpenList();
+    const auto shown = Panel().Entries();
+    const int width = Panel().ListWidth();
     AddToFileOnly(Entry("Ещё одна", "https://more.example"));
-    QTest::mouseClick(Form1->Image1, Qt::LeftButton, {}, QPoint(100, 300));
-    EXPECT_NE(Form1->Entries(), entries);
+    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
+    EXPECT_EQ(Panel().Entries(), shown);
+    EXPECT_EQ(Panel().ListWidth(), width);
 }
 
 TEST_F(LinkPanelTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwnWindow) {
@@ -148,7 +150,7 @@ TEST_F(LinkPanelTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwn
         return QTest::qWaitFor(
             [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
     };
-    ASSERT_TRUE(waitForFocus(Form1));
+    ASSERT_TRUE(waitForFocus(mainWindow));
 
     // Another application's window takes the focus, then the main window gets it back.
     QWidget elsewhere;
@@ -156,32 +158,32 @@ TEST_F(LinkPanelTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwn
     elsewhere.show();
     elsewhere.activateWindow();
     ASSERT_TRUE(waitForFocus(&elsewhere));
-    const auto shown = Form1->Entries();
+    const auto shown = Panel().Entries();
     AddToFileOnly(Entry("Новая", "https://new.example"));
-    Form1->activateWindow();
-    ASSERT_TRUE(waitForFocus(Form1));
-    EXPECT_EQ(Form1->Entries(), shown);
+    mainWindow->activateWindow();
+    ASSERT_TRUE(waitForFocus(mainWindow));
+    EXPECT_EQ(Panel().Entries(), shown);
 
     // From the editor (keyboard switching, not through the program's own hide).
-    ui::WindowStack::Instance().Show(Form2);
-    ASSERT_TRUE(waitForFocus(Form2));
-    Form1->activateWindow();
-    ASSERT_TRUE(waitForFocus(Form1));
-    EXPECT_EQ(Form1->Entries(), entries);
+    ui::WindowStack::Instance().Show(editor);
+    ASSERT_TRUE(waitForFocus(editor));
+    mainWindow->activateWindow();
+    ASSERT_TRUE(waitForFocus(mainWindow));
+    EXPECT_EQ(Panel().Entries(), entries);
 }
 
 TEST_F(LinkPanelTest, AFailedReloadIsReportedAndKeepsTheShownList) {
     Start();
     std::filesystem::remove("list.link");
     std::filesystem::create_directory("list.link");
-    ui::WindowStack::Instance().Show(ui::Form5);
-    QTest::mouseClick(ui::Form5->SpeedButton1, Qt::LeftButton);
+    ui::WindowStack::Instance().Show(notFoundNotice);
+    QTest::mouseClick(NotFound().OkButton(), Qt::LeftButton);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot open file")))
         << errors[0].text.toStdString();
-    EXPECT_EQ(Form1->Entries(), entries);
+    EXPECT_EQ(Panel().Entries(), entries);
     // The activation handler stopped there; the notice's own handler went on and opened the list.
-    EXPECT_EQ(Form1->MenuWidth(), 200);
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 // ---- Launching.
@@ -199,15 +201,15 @@ TEST_F(LinkPanelTest, DoubleClickAndEnterLaunchTheSelectedTargetAsStored) {
         {"Enter", 0,
          [this] {
              SelectRow(0);
-             KeyDown(Form1->menu, Qt::Key_Return, QStringLiteral("\r"));
+             KeyDown(Panel().List(), Qt::Key_Return, QStringLiteral("\r"));
              EXPECT_TRUE(shell.opened.empty()) << "launched on the key-down";
-             KeyUp(Form1->menu, Qt::Key_Return, QStringLiteral("\r"));
+             KeyUp(Panel().List(), Qt::Key_Return, QStringLiteral("\r"));
          }},
         {"keypad Enter", 1,
          [this] {
              SelectRow(1);
-             KeyDown(Form1->menu, Qt::Key_Enter);
-             KeyUp(Form1->menu, Qt::Key_Enter);
+             KeyDown(Panel().List(), Qt::Key_Enter);
+             KeyUp(Panel().List(), Qt::Key_Enter);
          }},
     };
     for (const auto& [how, row, launch] : cases) {
@@ -216,8 +218,8 @@ TEST_F(LinkPanelTest, DoubleClickAndEnterLaunchTheSelectedTargetAsStored) {
         launch();
         ASSERT_EQ(shell.opened.size(), 1u);
         EXPECT_EQ(shell.opened[0].target, store::TargetOf(entries[static_cast<std::size_t>(row)]));
-        EXPECT_EQ(shell.opened[0].owner, Form1->Owner());
-        EXPECT_EQ(Form1->EditIndex, row);
+        EXPECT_EQ(shell.opened[0].owner, Main().Owner());
+        EXPECT_EQ(Panel().EditIndex(), row);
     }
 }
 
@@ -225,29 +227,29 @@ TEST_F(LinkPanelTest, ADoubleClickSetsTheWidthAtOnceAndLeavesAClosingSlideRunnin
     Start();
     OpenList();
     SelectRow(3);
-    QTest::mouseClick(Form1->LButton, Qt::LeftButton);
-    for (int tick = 0; tick < 10; ++tick) Form1->Timer1Timer();
+    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
+    for (int tick = 0; tick < 10; ++tick) Panel().SlideTick();
     DoubleClickRow(3);
-    EXPECT_EQ(Form1->MenuWidth(), 200);
-    EXPECT_TRUE(Form1->Timer1->isActive());
+    EXPECT_EQ(Panel().ListWidth(), 200);
+    EXPECT_TRUE(Panel().Sliding());
     EXPECT_EQ(Slide(), Range(198, 0, -2));
 }
 
 TEST_F(LinkPanelTest, WithNothingSelectedTheLaunchesAndTheEditButtonDoNothing) {
     Start();
     OpenList();
-    Form2->name->setText(QStringLiteral("как было"));
-    ASSERT_EQ(Form1->SelectedIndex(), -1);
+    Editor().NameField()->setText(QStringLiteral("как было"));
+    ASSERT_EQ(Panel().SelectedIndex(), -1);
 
-    Form1->menuDblClick();
-    KeyDown(Form1->menu, Qt::Key_Return);
-    KeyUp(Form1->menu, Qt::Key_Return);
-    QTest::mouseClick(Form1->SpeedButton6, Qt::LeftButton);
+    Panel().ListDoubleClicked();
+    KeyDown(Panel().List(), Qt::Key_Return);
+    KeyUp(Panel().List(), Qt::Key_Return);
+    QTest::mouseClick(Panel().EditLinkButton(), Qt::LeftButton);
 
     EXPECT_TRUE(shell.opened.empty());
     EXPECT_TRUE(errors.empty());
-    EXPECT_FALSE(Form2->isVisible());
-    EXPECT_EQ(Form2->name->text(), QStringLiteral("как было"));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("как было"));
 }
 
 TEST_F(LinkPanelTest, AnEnterReleaseThatNoEnterPressInTheListPreparedLaunchesNothing) {
@@ -255,22 +257,22 @@ TEST_F(LinkPanelTest, AnEnterReleaseThatNoEnterPressInTheListPreparedLaunchesNot
     OpenList();
     SelectRow(1);
     // Enter held while the focus came into the list: only the release arrives.
-    KeyUp(Form1->menu, Qt::Key_Return);
+    KeyUp(Panel().List(), Qt::Key_Return);
     EXPECT_TRUE(shell.opened.empty());
 
     // One press launches once; a second bare release does not launch again.
-    KeyDown(Form1->menu, Qt::Key_Return);
-    KeyUp(Form1->menu, Qt::Key_Return);
-    KeyUp(Form1->menu, Qt::Key_Return);
+    KeyDown(Panel().List(), Qt::Key_Return);
+    KeyUp(Panel().List(), Qt::Key_Return);
+    KeyUp(Panel().List(), Qt::Key_Return);
     EXPECT_EQ(shell.opened.size(), 1u);
 
     // A press whose release went elsewhere (the focus left the list meanwhile).
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
-    Form1->menu->setFocus();
-    KeyDown(Form1->menu, Qt::Key_Return);
-    Form1->Edit->setFocus();
-    Form1->menu->setFocus();
-    KeyUp(Form1->menu, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
+    Panel().List()->setFocus();
+    KeyDown(Panel().List(), Qt::Key_Return);
+    Panel().SearchField()->setFocus();
+    Panel().List()->setFocus();
+    KeyUp(Panel().List(), Qt::Key_Return);
     EXPECT_EQ(shell.opened.size(), 1u);
 }
 
@@ -280,13 +282,13 @@ TEST_F(LinkPanelTest, DeleteRemovesTheSelectedEntryAtOnceAndSavesTheFile) {
     Start();
     OpenList();
     SelectRow(1);
-    KeyDown(Form1->menu, Qt::Key_Delete);
-    KeyUp(Form1->menu, Qt::Key_Delete);
+    KeyDown(Panel().List(), Qt::Key_Delete);
+    KeyUp(Panel().List(), Qt::Key_Delete);
     entries.erase(entries.begin() + 1);
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(ReadFile(), Joined(entries));
-    EXPECT_EQ(Form1->SelectedIndex(), -1);
-    EXPECT_FALSE(ui::Form4->isVisible());
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n");
+    EXPECT_EQ(Panel().SelectedIndex(), -1);
+    EXPECT_FALSE(confirmation->isVisible());
 }
 
 TEST_F(LinkPanelTest, DeleteWithNothingSelectedDeletesNothingButStillSaves) {
@@ -295,10 +297,11 @@ TEST_F(LinkPanelTest, DeleteWithNothingSelectedDeletesNothingButStillSaves) {
     for (const auto& entry : entries) lfOnly += entry + "\n";
     WriteFile(lfOnly);
     Start();
-    KeyDown(Form1->menu, Qt::Key_Delete);
-    KeyUp(Form1->menu, Qt::Key_Delete);
-    EXPECT_EQ(Form1->Entries(), entries);
-    EXPECT_EQ(ReadFile(), Joined(entries));
+    KeyDown(Panel().List(), Qt::Key_Delete);
+    KeyUp(Panel().List(), Qt::Key_Delete);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
+                              entries[3] + "\r\n");
 }
 
 TEST_F(LinkPanelTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
@@ -307,12 +310,12 @@ TEST_F(LinkPanelTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
     SelectRow(0);
     std::filesystem::remove("list.link");
     std::filesystem::create_directory("list.link");
-    KeyDown(Form1->menu, Qt::Key_Delete);
-    KeyUp(Form1->menu, Qt::Key_Delete);
+    KeyDown(Panel().List(), Qt::Key_Delete);
+    KeyUp(Panel().List(), Qt::Key_Delete);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot create file")))
         << errors[0].text.toStdString();
-    EXPECT_EQ(Form1->Entries().size(), entries.size() - 1);
+    EXPECT_EQ(Panel().Entries().size(), entries.size() - 1);
 }
 
 TEST_F(LinkPanelTest, InsertAndTheAddPictureOpenTheEditorEmptyInAddMode) {
@@ -321,30 +324,30 @@ TEST_F(LinkPanelTest, InsertAndTheAddPictureOpenTheEditorEmptyInAddMode) {
     const std::function<void()> openers[] = {
         [this] {
             SelectRow(2);
-            KeyDown(Form1->menu, Qt::Key_Insert);
-            KeyUp(Form1->menu, Qt::Key_Insert);
-            EXPECT_EQ(Form1->RestoreIndex, 2);
+            KeyDown(Panel().List(), Qt::Key_Insert);
+            KeyUp(Panel().List(), Qt::Key_Insert);
+            EXPECT_EQ(Panel().RestoreIndex(), 2);
         },
-        [] {
-            Form1->RestoreIndex = 3;
-            QTest::mousePress(Form1->Image3, Qt::LeftButton);
-            EXPECT_FALSE(Form1->Image3->IsShown());
-            QTest::mouseRelease(Form1->Image3, Qt::LeftButton);
-            EXPECT_TRUE(Form1->Image3->IsShown());
-            EXPECT_EQ(Form1->RestoreIndex, 3);
+        [this] {
+            Panel().SetRestoreIndex(3);
+            QTest::mousePress(Panel().AddLinkPicture(), Qt::LeftButton);
+            EXPECT_FALSE(Panel().AddLinkPicture()->IsShown());
+            QTest::mouseRelease(Panel().AddLinkPicture(), Qt::LeftButton);
+            EXPECT_TRUE(Panel().AddLinkPicture()->IsShown());
+            EXPECT_EQ(Panel().RestoreIndex(), 3);
         },
     };
     for (const auto& open : openers) {
-        ui::WindowStack::Instance().Hide(Form2);
-        Form2->SpeedButton1->setText(ui::TForm2::UpdateCaption());
-        Form2->name->setText(QStringLiteral("старое имя"));
-        Form2->url->setText(QStringLiteral("old://url"));
+        ui::WindowStack::Instance().Hide(editor);
+        Editor().SetMode(ui::LinkEditor::Mode::Update);
+        Editor().NameField()->setText(QStringLiteral("старое имя"));
+        Editor().AddressField()->setText(QStringLiteral("old://url"));
         open();
-        EXPECT_TRUE(Form2->isVisible());
-        EXPECT_EQ(ui::WindowStack::Instance().Active(), Form2);
-        EXPECT_EQ(Form2->SpeedButton1->text(), QStringLiteral("Добавить ссылку"));
-        EXPECT_TRUE(Form2->name->text().isEmpty());
-        EXPECT_TRUE(Form2->url->text().isEmpty());
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(ui::WindowStack::Instance().Active(), editor);
+        EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Добавить ссылку"));
+        EXPECT_TRUE(Editor().NameField()->text().isEmpty());
+        EXPECT_TRUE(Editor().AddressField()->text().isEmpty());
     }
 }
 
@@ -353,7 +356,7 @@ TEST_F(LinkPanelTest, InsertAndTheAddPictureOpenTheEditorEmptyInAddMode) {
 TEST_F(LinkPanelTest, TheEditButtonFillsTheEditorWithTheEntryInPlaceOfOldText) {
     const std::string thirty = Cp("Очень длинное имя ссылки 30 з.");
     ASSERT_EQ(thirty.size(), 30u);
-    entries.push_back(store::MakeEntry(thirty, Cp("https://длинный.example")));
+    entries.push_back(thirty + std::string(70, ' ') + "|" + Cp("https://длинный.example"));
     WriteList(entries);
     Start();
     OpenList();
@@ -371,18 +374,18 @@ TEST_F(LinkPanelTest, TheEditButtonFillsTheEditorWithTheEntryInPlaceOfOldText) {
     };
     for (const auto& [row, name, url] : cases) {
         SCOPED_TRACE(row);
-        Form2->name->setText(QStringLiteral("мусор"));
-        Form2->url->setText(QStringLiteral("junk"));
+        Editor().NameField()->setText(QStringLiteral("мусор"));
+        Editor().AddressField()->setText(QStringLiteral("junk"));
         SelectRow(row);
-        QTest::mouseClick(Form1->SpeedButton6, Qt::LeftButton);
-        EXPECT_TRUE(Form2->isVisible());
-        EXPECT_EQ(Form2->name->text(), name);
-        EXPECT_EQ(Form2->url->text(), url);
-        EXPECT_EQ(Form2->SpeedButton1->text(), QStringLiteral("Обновить ссылку"));
-        EXPECT_EQ(Form1->EditIndex, row);
-        EXPECT_EQ(Form1->RestoreIndex, row);
+        QTest::mouseClick(Panel().EditLinkButton(), Qt::LeftButton);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(Editor().NameField()->text(), name);
+        EXPECT_EQ(Editor().AddressField()->text(), url);
+        EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Обновить ссылку"));
+        EXPECT_EQ(Panel().EditIndex(), row);
+        EXPECT_EQ(Panel().RestoreIndex(), row);
         // Clicking into the main window now would collapse and reload the list: close first.
-        QTest::mouseClick(Form2->SpeedButton2, Qt::LeftButton);
+        QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
     }
 }
 
@@ -390,38 +393,51 @@ TEST_F(LinkPanelTest, TheDeleteButtonAsksForConfirmationAndRemembersTheSelection
     Start();
     OpenList();
     SelectRow(2);
-    QTest::mouseClick(Form1->SpeedButton5, Qt::LeftButton);
-    EXPECT_TRUE(ui::Form4->isVisible());
-    EXPECT_EQ(Form1->RestoreIndex, 2);
-    EXPECT_EQ(Form1->Entries(), entries);
+    QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+    EXPECT_TRUE(confirmation->isVisible());
+    EXPECT_EQ(Panel().RestoreIndex(), 2);
+    EXPECT_EQ(Panel().Entries(), entries);
 }
 
 // ---- What the dialogs do with the list.
 
-TEST_F(LinkPanelTest, TheDialogsListOperationsKeepTheSelectionAndIgnoreIndicesOutsideTheList) {
+TEST_F(LinkPanelTest, TheDialogsChangesKeepTheSelectionSaveAndIgnoreAnEntryThatIsGone) {
     Start();
     OpenList();
     SelectRow(1);
-    const std::string replaced = Entry("Новости дня", "https://news.example/today");
-    EXPECT_TRUE(Form1->ReplaceEntry(1, replaced));
-    EXPECT_EQ(Form1->SelectedIndex(), 1);
-    for (const int outside : {-1, 4, 100}) EXPECT_FALSE(Form1->ReplaceEntry(outside, "x"));
-    Form1->AppendEntry(Entry("Новая", "https://new.example"));
-    EXPECT_EQ(Form1->SelectedIndex(), 1);
+    Panel().SetEditIndex(1);
+    mainWindow->Panel().ReplaceEditedEntry(Cp("Новости дня"), "https://news.example/today");
+    EXPECT_EQ(Panel().SelectedIndex(), 1);
+    entries[1] = Entry("Новости дня", "https://news.example/today");
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
+                              entries[3] + "\r\n");
 
-    entries[1] = replaced;
+    mainWindow->Panel().AddEntry(Cp("Новая"), "https://new.example");
+    EXPECT_EQ(Panel().SelectedIndex(), 1);
     entries.push_back(Entry("Новая", "https://new.example"));
-    EXPECT_EQ(Form1->Entries(), entries);
-    Form1->SaveList();
-    EXPECT_EQ(ReadFile(), Joined(entries));
+    EXPECT_EQ(Panel().Entries(), entries);
+    const std::string saved = entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
+                              entries[3] + "\r\n" + entries[4] + "\r\n";
+    EXPECT_EQ(ReadFile(), saved);
+
+    // An update of an index no longer in the list changes nothing and saves nothing.
+    WriteFile("outside");
+    for (const int outside : {-1, 5, 100}) {
+        Panel().SetEditIndex(outside);
+        mainWindow->Panel().ReplaceEditedEntry("x", "y");
+        EXPECT_EQ(Panel().Entries(), entries) << outside;
+        EXPECT_EQ(ReadFile(), "outside") << outside;
+    }
+    WriteFile(saved);
 
     for (const int outside : {-1, 5, 100}) {
-        Form1->SelectIndex(2);
-        Form1->SelectIndex(outside);
-        EXPECT_EQ(Form1->SelectedIndex(), -1) << outside;
+        mainWindow->Panel().Select(2);
+        mainWindow->Panel().Select(outside);
+        EXPECT_EQ(Panel().SelectedIndex(), -1) << outside;
     }
-    Form1->DeleteSelected();
-    EXPECT_EQ(Form1->Entries(), entries);
+    mainWindow->Panel().DeleteSelected();
+    EXPECT_EQ(Panel().Entries(), entries);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -430,30 +446,30 @@ TEST_F(LinkPanelTest, TheDialogsListOperationsKeepTheSelectionAndIgnoreIndicesOu
 TEST_F(LinkPanelTest, TypingIntoTheSearchFieldMovesTheSelection) {
     Start();
     OpenList();
-    Form1->Edit->setFocus();
+    Panel().SearchField()->setFocus();
     struct Step {
         const char* typed;
         int selected;
     };
     // "По" is in "Почта"; "г" is not, so the third letter moves on to "Погода"; "Б" starts over.
     for (const auto& [typed, selected] : {Step{"П", 0}, Step{"о", 0}, Step{"г", 2}, Step{"а", 2}}) {
-        TypeText(Form1->Edit, QString::fromUtf8(typed));
-        EXPECT_EQ(Form1->SelectedIndex(), selected) << typed;
+        TypeText(Panel().SearchField(), QString::fromUtf8(typed));
+        EXPECT_EQ(Panel().SelectedIndex(), selected) << typed;
     }
-    Form1->Edit->clear();
-    EXPECT_EQ(Form1->SelectedIndex(), 0);
-    EXPECT_FALSE(ui::Form5->isVisible());
+    Panel().SearchField()->clear();
+    EXPECT_EQ(Panel().SelectedIndex(), 0);
+    EXPECT_FALSE(notFoundNotice->isVisible());
 }
 
 TEST_F(LinkPanelTest, ASearchThatMatchesNothingEmptiesTheFieldAndShowsTheNotice) {
     Start();
     OpenList();
     SelectRow(3);
-    TypeText(Form1->Edit, QStringLiteral("Щ"));
-    EXPECT_TRUE(Form1->Edit->text().isEmpty());
-    EXPECT_EQ(Form1->SelectedIndex(), 0);
-    EXPECT_TRUE(ui::Form5->isVisible());
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), ui::Form5);
+    TypeText(Panel().SearchField(), QStringLiteral("Щ"));
+    EXPECT_TRUE(Panel().SearchField()->text().isEmpty());
+    EXPECT_EQ(Panel().SelectedIndex(), 0);
+    EXPECT_TRUE(notFoundNotice->isVisible());
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), notFoundNotice);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -464,7 +480,7 @@ TEST_F(LinkPanelTest, TheListsTypeAheadSelectsByPrefixWithoutRegardToCase) {
     Start();
     OpenList();
     std::int64_t now = 0;
-    Form1->menu->SetTypeAheadClock([&now] { return now; });
+    Panel().List()->SetTypeAheadClock([&now] { return now; });
     struct Step {
         std::int64_t pause;
         QString key;  // empty: Backspace
@@ -484,12 +500,12 @@ TEST_F(LinkPanelTest, TheListsTypeAheadSelectsByPrefixWithoutRegardToCase) {
     for (const auto& [pause, key, selected] : steps) {
         now += pause;
         if (key.isEmpty()) {
-            KeyDown(Form1->menu, Qt::Key_Backspace, QStringLiteral("\b"));
-            KeyUp(Form1->menu, Qt::Key_Backspace, QStringLiteral("\b"));
+            KeyDown(Panel().List(), Qt::Key_Backspace, QStringLiteral("\b"));
+            KeyUp(Panel().List(), Qt::Key_Backspace, QStringLiteral("\b"));
         } else {
-            TypeText(Form1->menu, key);
+            TypeText(Panel().List(), key);
         }
-        EXPECT_EQ(Form1->SelectedIndex(), selected)
+        EXPECT_EQ(Panel().SelectedIndex(), selected)
             << "after " << key.toStdString() << " at " << now;
     }
 }
@@ -497,7 +513,7 @@ TEST_F(LinkPanelTest, TheListsTypeAheadSelectsByPrefixWithoutRegardToCase) {
 TEST_F(LinkPanelTest, TheListShowsEveryLineWholeWithoutSidewaysScrolling) {
     Start();
     OpenList();
-    ui::LinkListView* menu = Form1->menu;
+    ui::LinkListView* menu = Panel().List();
     EXPECT_EQ(menu->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(menu->sizeHintForRow(0), ui::LinkListView::ItemHeight);
     // Selecting and walking the rows never scrolls sideways, however long the lines.

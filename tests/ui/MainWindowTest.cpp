@@ -13,17 +13,15 @@
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
 #include "ui/common/WindowStack.h"
-#include "ui/dialogs/TForm2.h"
-#include "ui/dialogs/TForm3.h"
-#include "ui/dialogs/TForm4.h"
-#include "ui/dialogs/TForm5.h"
+#include "ui/dialogs/DeleteConfirmation.h"
+#include "ui/dialogs/FillInNotice.h"
+#include "ui/dialogs/LinkEditor.h"
+#include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/MainWindow.h"
 
 namespace trevalo::test {
 namespace {
-
-using ui::Form1;
 
 class MainWindowTest : public UiTest {};
 
@@ -31,10 +29,10 @@ TEST_F(MainWindowTest, StartUpCreatesAMissingFileEmptyAndShowsTheListCollapsed) 
     Start();
     ASSERT_TRUE(std::filesystem::exists("list.link"));
     EXPECT_EQ(std::filesystem::file_size("list.link"), 0u);
-    EXPECT_TRUE(Form1->Entries().empty());
-    EXPECT_EQ(Form1->MenuWidth(), 0);
-    EXPECT_FALSE(Form1->Edit->isEnabled());
-    EXPECT_TRUE(Form1->LButton->isHidden());
+    EXPECT_TRUE(Panel().Entries().empty());
+    EXPECT_EQ(Panel().ListWidth(), 0);
+    EXPECT_FALSE(Panel().SearchField()->isEnabled());
+    EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
     EXPECT_TRUE(errors.empty());
 }
 
@@ -44,11 +42,11 @@ TEST_F(MainWindowTest, StartUpLoadsAnExistingFileAndLeavesItByteForByte) {
                               Entry("Новости", "https://news.example") + "\n" + Entry("Диск", "/");
     WriteFile(bytes);
     Start();
-    EXPECT_EQ(Form1->Entries(), (std::vector<std::string>{Entry("Почта", "https://mail.example"),
-                                                          Entry("Новости", "https://news.example"),
-                                                          Entry("Диск", "/")}));
+    EXPECT_EQ(Panel().Entries(), (std::vector<std::string>{Entry("Почта", "https://mail.example"),
+                                                           Entry("Новости", "https://news.example"),
+                                                           Entry("Диск", "/")}));
     EXPECT_EQ(ReadFile(), bytes);
-    EXPECT_EQ(Form1->SelectedIndex(), -1);
+    EXPECT_EQ(Panel().SelectedIndex(), -1);
 }
 
 TEST_F(MainWindowTest, OnlyTheMainWindowIsShownAndEveryWindowSitsAtItsPlace) {
@@ -59,9 +57,9 @@ TEST_F(MainWindowTest, OnlyTheMainWindowIsShownAndEveryWindowSitsAtItsPlace) {
         bool shown;
     };
     const Expected windows[] = {
-        {Form1, {408, 196, 401, 377}, true},
-        {ui::Form2, {483, 299, 291, 183}, false},
-        {ui::Form5, {510, 421, 206, 124}, false},
+        {mainWindow, {408, 196, 401, 377}, true},
+        {editor, {483, 299, 291, 183}, false},
+        {notFoundNotice, {510, 421, 206, 124}, false},
     };
     for (const auto& [window, geometry, shown] : windows) {
         SCOPED_TRACE(window->objectName().toStdString());
@@ -69,15 +67,79 @@ TEST_F(MainWindowTest, OnlyTheMainWindowIsShownAndEveryWindowSitsAtItsPlace) {
         EXPECT_EQ(window->isVisible(), shown);
         EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     }
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), Form1);
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
+}
+
+// Tools and tests outside the program find the windows and controls by these names.
+TEST_F(MainWindowTest, EveryWindowAndControlAnswersToItsObjectName) {
+    Start();
+    struct Named {
+        QWidget* window;
+        const char* name;
+        QObject* control;  // null: the window itself
+    };
+    const Named named[] = {
+        {mainWindow, "Form1", nullptr},
+        {mainWindow, "Image1", Main().Skin()},
+        {mainWindow, "Rbutton", Panel().OpenListPicture()},
+        {mainWindow, "LButton", Panel().CloseListPicture()},
+        {mainWindow, "Image2", Main().ClosePicture()},
+        {mainWindow, "SpeedButton1", Main().QuickLaunchButton("Текущий каталог")},
+        {mainWindow, "SpeedButton2", Main().QuickLaunchButton("Запустить Блокнот")},
+        {mainWindow, "SpeedButton3", Main().QuickLaunchButton("Системный диск")},
+        {mainWindow, "SpeedButton4", Main().QuickLaunchButton("Папка Документы")},
+        {mainWindow, "Image3", Panel().AddLinkPicture()},
+        {mainWindow, "SpeedButton5", Panel().DeleteLinkButton()},
+        {mainWindow, "SpeedButton6", Panel().EditLinkButton()},
+        {mainWindow, "Image4", Main().IndicatorPicture()},
+        {mainWindow, "slide", Main().StatusStrip()},
+        {mainWindow, "Label2", Main().StatusLabel()},
+        {mainWindow, "SpeedButton7", Main().QuickLaunchButton("Internet Explorer")},
+        {mainWindow, "menu", Panel().List()},
+        {mainWindow, "Edit", Panel().SearchField()},
+        {editor, "Form2", nullptr},
+        {editor, "SpeedButton1", Editor().ActionButton()},
+        {editor, "SpeedButton2", Editor().CloseButton()},
+        {editor, "name", Editor().NameField()},
+        {editor, "url", Editor().AddressField()},
+        {fillInNotice, "Form3", nullptr},
+        {fillInNotice, "SpeedButton1", FillIn().OkButton()},
+        {confirmation, "Form4", nullptr},
+        {confirmation, "SpeedButton1", Confirmation().YesButton()},
+        {confirmation, "SpeedButton2", Confirmation().NoButton()},
+        {notFoundNotice, "Form5", nullptr},
+        {notFoundNotice, "SpeedButton1", NotFound().OkButton()},
+    };
+    for (const auto& [window, name, control] : named) {
+        SCOPED_TRACE(name);
+        if (!control) {
+            EXPECT_EQ(window->objectName(), QLatin1String(name));
+            continue;
+        }
+        EXPECT_EQ(window->findChild<QObject*>(QLatin1String(name)), control);
+    }
+    // Named only: no test reaches them by role.
+    EXPECT_EQ(mainWindow->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("Trevalo"));
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+              QStringLiteral("Имя ссылки"));
+    EXPECT_EQ(editor->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
+              QStringLiteral("Адрес ссылки"));
+    for (QWidget* window : {static_cast<QWidget*>(mainWindow), static_cast<QWidget*>(editor)})
+        EXPECT_NE(window->findChild<QTimer*>(QStringLiteral("Timer1")), nullptr);
+    EXPECT_NE(mainWindow->findChild<QTimer*>(QStringLiteral("Timer2")), nullptr);
+    for (QWidget* window :
+         {static_cast<QWidget*>(editor), static_cast<QWidget*>(fillInNotice),
+          static_cast<QWidget*>(confirmation), static_cast<QWidget*>(notFoundNotice)})
+        EXPECT_NE(window->findChild<ui::Picture*>(QStringLiteral("Image1")), nullptr);
 }
 
 TEST_F(MainWindowTest, NoticesAreCentredOnTheDesktopWhenFirstShownAndKeepTheirPlace) {
     Start();
     QRect desktop;
     for (const QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
-    for (ui::DialogWindow* notice :
-         {static_cast<ui::DialogWindow*>(ui::Form3), static_cast<ui::DialogWindow*>(ui::Form4)}) {
+    for (ui::DialogWindow* notice : {static_cast<ui::DialogWindow*>(fillInNotice),
+                                     static_cast<ui::DialogWindow*>(confirmation)}) {
         SCOPED_TRACE(notice->objectName().toStdString());
         ui::WindowStack::Instance().Show(notice);
         const QPoint centre = notice->geometry().center();
@@ -85,10 +147,10 @@ TEST_F(MainWindowTest, NoticesAreCentredOnTheDesktopWhenFirstShownAndKeepTheirPl
         EXPECT_LE(std::abs(centre.y() - desktop.center().y()), 1);
         notice->move(notice->pos() + QPoint(30, 20));
         const QPoint moved = notice->pos();
-        notice->HideOverList();
+        windows->HideOverList(*notice);
         ui::WindowStack::Instance().Show(notice);
         EXPECT_EQ(notice->pos(), moved);
-        notice->HideOverList();
+        windows->HideOverList(*notice);
     }
 }
 
@@ -102,52 +164,52 @@ TEST_F(MainWindowTest, AFileThatCannotBeCreatedIsReportedAndStartUpGoesOn) {
         << errors[1].text.toStdString();
     EXPECT_TRUE(errors[0].text.endsWith(QLatin1Char('.')));
     EXPECT_EQ(errors[0].caption, QStringLiteral("ui_tests"));
-    ASSERT_NE(ui::Form5, nullptr);
-    EXPECT_TRUE(Form1->isVisible());
+    ASSERT_NE(notFoundNotice, nullptr);
+    EXPECT_TRUE(mainWindow->isVisible());
 }
 
 TEST_F(MainWindowTest, TheShapeLeavesTheListHoleSeeThroughUntilTheListSlidesIntoIt) {
     Start();
     const QPoint inHole(300, 180);   // in the middle of the list's place
     const QPoint onPanel(100, 300);  // the skin left of the list
-    EXPECT_TRUE(Form1->mask().contains(onPanel));
-    EXPECT_FALSE(Form1->mask().contains(inHole));
+    EXPECT_TRUE(mainWindow->mask().contains(onPanel));
+    EXPECT_FALSE(mainWindow->mask().contains(inHole));
     OpenList();
-    EXPECT_TRUE(Form1->mask().contains(inHole));
+    EXPECT_TRUE(mainWindow->mask().contains(inHole));
     // The list's own rounded corner stays out of the shape.
-    const QPoint listCorner = Form1->menu->geometry().topLeft();
-    EXPECT_FALSE(Form1->menu->mask().contains(QPoint(0, 0)));
-    EXPECT_EQ(Form1->mask().contains(listCorner),
-              Form1->mask().contains(listCorner - QPoint(1, 1)));
+    const QPoint listCorner = Panel().List()->geometry().topLeft();
+    EXPECT_FALSE(Panel().List()->mask().contains(QPoint(0, 0)));
+    EXPECT_EQ(mainWindow->mask().contains(listCorner),
+              mainWindow->mask().contains(listCorner - QPoint(1, 1)));
 }
 
 TEST_F(MainWindowTest, DraggingTheSkinKeepsTheGrabbedPointUnderTheCursor) {
     Start();
-    const QPoint start = Form1->pos();
+    const QPoint start = mainWindow->pos();
     QCursor::setPos(start + QPoint(60, 300));
-    QTest::mousePress(Form1->Image1, Qt::LeftButton, {}, QPoint(60, 300));
-    EXPECT_TRUE(Form1->Timer2->isActive());
-    EXPECT_EQ(QPoint(Form1->DragOffsetX, Form1->DragOffsetY), QPoint(60, 300));
+    QTest::mousePress(Main().Skin(), Qt::LeftButton, {}, QPoint(60, 300));
+    EXPECT_TRUE(Main().Dragging());
+    EXPECT_EQ(Main().DragOffset(), QPoint(60, 300));
 
     // Far off the screen is allowed.
     for (const QPoint cursor : {QPoint(900, 700), QPoint(-500, -400)}) {
         QCursor::setPos(cursor);
-        Form1->Timer2Timer();
-        EXPECT_EQ(Form1->pos(), cursor - QPoint(60, 300));
+        Main().DragTick();
+        EXPECT_EQ(mainWindow->pos(), cursor - QPoint(60, 300));
     }
-    QTest::mouseRelease(Form1->Image1, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_FALSE(Form1->Timer2->isActive());
+    QTest::mouseRelease(Main().Skin(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(Main().Dragging());
 }
 
 TEST_F(MainWindowTest, TheCloseEndsTheProgramOnALeftReleaseAnywhereEvenWithDialogsOpen) {
     Start();
-    ui::WindowStack::Instance().Show(ui::Form2);
-    QTest::mousePress(Form1->Image2, Qt::LeftButton);
-    EXPECT_FALSE(Form1->Image2->IsShown());
-    EXPECT_TRUE(Form1->Image2->isVisible());  // still there to receive the release
-    QTest::mouseRelease(Form1->Image2, Qt::LeftButton, {}, QPoint(-200, 150));
-    EXPECT_TRUE(Form1->Image2->IsShown());
-    EXPECT_FALSE(Form1->isVisible());
+    ui::WindowStack::Instance().Show(editor);
+    QTest::mousePress(Main().ClosePicture(), Qt::LeftButton);
+    EXPECT_FALSE(Main().ClosePicture()->IsShown());
+    EXPECT_TRUE(Main().ClosePicture()->isVisible());  // still there to receive the release
+    QTest::mouseRelease(Main().ClosePicture(), Qt::LeftButton, {}, QPoint(-200, 150));
+    EXPECT_TRUE(Main().ClosePicture()->IsShown());
+    EXPECT_FALSE(mainWindow->isVisible());
 }
 
 TEST_F(MainWindowTest, PicturesPressedWithAnotherButtonComeBackWithoutActing) {
@@ -156,45 +218,47 @@ TEST_F(MainWindowTest, PicturesPressedWithAnotherButtonComeBackWithoutActing) {
         ui::Picture* picture;
         Qt::MouseButton button;
     };
-    for (const auto& [picture, button] :
-         {Case{Form1->Image2, Qt::RightButton}, Case{Form1->Image3, Qt::MiddleButton},
-          Case{Form1->Image4, Qt::RightButton}}) {
+    for (const auto& [picture, button] : {Case{Main().ClosePicture(), Qt::RightButton},
+                                          Case{Panel().AddLinkPicture(), Qt::MiddleButton},
+                                          Case{Main().IndicatorPicture(), Qt::RightButton}}) {
         SCOPED_TRACE(picture->objectName().toStdString());
         QTest::mousePress(picture, button);
         EXPECT_FALSE(picture->IsShown());
         QTest::mouseRelease(picture, button);
         EXPECT_TRUE(picture->IsShown());
     }
-    EXPECT_TRUE(Form1->isVisible());
-    EXPECT_FALSE(ui::Form2->isVisible());
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(shell.connectionQueries, 0);
-    EXPECT_EQ(Form1->slide->height(), 0);
+    EXPECT_EQ(Main().StatusStrip()->height(), 0);
 }
 
 TEST_F(MainWindowTest, QuickLaunchButtonsOpenTheirFixedTargetsOwnedByTheMainWindow) {
     Start();
     using platform::FixedTarget;
     const std::pair<ui::FlatButton*, FixedTarget> buttons[] = {
-        {Form1->SpeedButton1, FixedTarget::WorkingDirectory},
-        {Form1->SpeedButton2, FixedTarget::TextEditor},
-        {Form1->SpeedButton3, FixedTarget::SystemRoot},
-        {Form1->SpeedButton4, FixedTarget::Documents},
-        {Form1->SpeedButton7, FixedTarget::WebBrowser},
+        {Main().QuickLaunchButton("Текущий каталог"), FixedTarget::WorkingDirectory},
+        {Main().QuickLaunchButton("Запустить Блокнот"), FixedTarget::TextEditor},
+        {Main().QuickLaunchButton("Системный диск"), FixedTarget::SystemRoot},
+        {Main().QuickLaunchButton("Папка Документы"), FixedTarget::Documents},
+        {Main().QuickLaunchButton("Internet Explorer"), FixedTarget::WebBrowser},
     };
     for (const auto& [button, target] : buttons) {
+        ASSERT_NE(button, nullptr);
         SCOPED_TRACE(button->text().toStdString());
         shell.fixedOpened.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(shell.fixedOpened,
-                  (std::vector<platform::RecordingShell::FixedOpened>{{Form1->Owner(), target}}));
+                  (std::vector<platform::RecordingShell::FixedOpened>{{Main().Owner(), target}}));
     }
-    EXPECT_NE(Form1->Owner(), 0u);
+    EXPECT_NE(Main().Owner(), 0u);
     EXPECT_TRUE(shell.opened.empty());
 }
 
 TEST_F(MainWindowTest, DoubleClickingALaunchButtonOpensItsTargetTwice) {
     Start();
-    DoubleClick(Form1->SpeedButton1, Form1->SpeedButton1->rect().center());
+    ui::FlatButton* button = Main().QuickLaunchButton("Текущий каталог");
+    DoubleClick(button, button->rect().center());
     EXPECT_EQ(shell.fixedOpened.size(), 2u);
 }
 
@@ -207,20 +271,20 @@ TEST_F(MainWindowTest, TheIndicatorOpensTheStripWithAFreshAnswerAndClosesItOnThe
         shell.connected = connected;
         const int queries = shell.connectionQueries;
 
-        QTest::mousePress(Form1->Image4, Qt::LeftButton);
-        EXPECT_FALSE(Form1->Image4->IsShown());
-        QTest::mouseRelease(Form1->Image4, Qt::LeftButton);
-        EXPECT_TRUE(Form1->Image4->IsShown());
-        EXPECT_EQ(Form1->slide->height(), 17);
-        EXPECT_TRUE(Form1->Label2->isVisible());
-        EXPECT_EQ(Form1->Label2->text(), text);
+        QTest::mousePress(Main().IndicatorPicture(), Qt::LeftButton);
+        EXPECT_FALSE(Main().IndicatorPicture()->IsShown());
+        QTest::mouseRelease(Main().IndicatorPicture(), Qt::LeftButton);
+        EXPECT_TRUE(Main().IndicatorPicture()->IsShown());
+        EXPECT_EQ(Main().StatusStrip()->height(), 17);
+        EXPECT_TRUE(Main().StatusLabel()->isVisible());
+        EXPECT_EQ(Main().StatusLabel()->text(), text);
         // The label grows with its text instead of cutting it off.
-        EXPECT_GE(Form1->Label2->width(), Form1->Label2->sizeHint().width());
+        EXPECT_GE(Main().StatusLabel()->width(), Main().StatusLabel()->sizeHint().width());
 
         shell.connected = !connected;
-        QTest::mouseClick(Form1->Image4, Qt::LeftButton);
-        EXPECT_EQ(Form1->slide->height(), 0);
-        EXPECT_FALSE(Form1->Label2->isVisible());
+        QTest::mouseClick(Main().IndicatorPicture(), Qt::LeftButton);
+        EXPECT_EQ(Main().StatusStrip()->height(), 0);
+        EXPECT_FALSE(Main().StatusLabel()->isVisible());
         EXPECT_EQ(shell.connectionQueries, queries + 2);
     }
 }

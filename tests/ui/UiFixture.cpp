@@ -8,11 +8,14 @@
 #include <iterator>
 
 #include "platform/Cp1251.h"
-#include "store/Entry.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
+#include "ui/dialogs/DeleteConfirmation.h"
+#include "ui/dialogs/FillInNotice.h"
+#include "ui/dialogs/LinkEditor.h"
+#include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
-#include "ui/main/TForm1.h"
+#include "ui/main/MainWindow.h"
 
 namespace trevalo::test {
 
@@ -26,7 +29,7 @@ void UiTest::SetUp() {
 }
 
 void UiTest::TearDown() {
-    forms.reset();
+    windows.reset();
     App().SetPresenter([](const QString& text, const QString&) {
         ADD_FAILURE() << "error box outside a test: " << text.toStdString();
     });
@@ -34,8 +37,17 @@ void UiTest::TearDown() {
 }
 
 void UiTest::Start() {
-    forms = std::make_unique<ui::Forms>(shell);
-    ui::RunHandler(&ui::Forms::ShowMainWindow);
+    windows = std::make_unique<ui::WindowSet>(shell);
+    mainWindow = &windows->Main();
+    editor = &windows->Editor();
+    fillInNotice = &windows->FillIn();
+    confirmation = &windows->Confirmation();
+    notFoundNotice = &windows->NotFound();
+    ui::RunHandler([this] { windows->ShowMainWindow(); });
+}
+
+LinkPanelDriver UiTest::Panel() const {
+    return LinkPanelDriver(mainWindow->Panel());
 }
 
 app::Application& UiTest::App() {
@@ -49,7 +61,7 @@ std::string UiTest::Cp(const char* utf8) {
 }
 
 std::string UiTest::Entry(const char* name, const char* target) {
-    return store::MakeEntry(Cp(name), Cp(target));
+    return Cp(name) + std::string(70, ' ') + "|" + Cp(target);
 }
 
 void UiTest::WriteFile(const std::string& bytes) {
@@ -61,33 +73,28 @@ std::string UiTest::ReadFile() {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::string UiTest::Joined(const std::vector<std::string>& entries) {
+void UiTest::WriteList(const std::vector<std::string>& entries) {
     std::string bytes;
     for (const auto& entry : entries) bytes += entry + "\r\n";
-    return bytes;
-}
-
-void UiTest::WriteList(const std::vector<std::string>& entries) {
-    WriteFile(Joined(entries));
+    WriteFile(bytes);
 }
 
 void UiTest::OpenList() {
-    QTest::mouseClick(ui::Form1->Rbutton, Qt::LeftButton);
-    for (int tick = 0; tick < 200 && ui::Form1->Timer1->isActive(); ++tick)
-        ui::Form1->Timer1Timer();
-    ASSERT_EQ(ui::Form1->MenuWidth(), 200);
+    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
+    for (int tick = 0; tick < 200 && Panel().Sliding(); ++tick) Panel().SlideTick();
+    ASSERT_EQ(Panel().ListWidth(), 200);
 }
 
 void UiTest::SelectRow(int row) {
-    ui::LinkListView* menu = ui::Form1->menu;
-    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {},
-                      menu->visualRect(menu->model()->index(row, 0)).center());
-    ASSERT_EQ(ui::Form1->SelectedIndex(), row);
+    ui::LinkListView* list = Panel().List();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 0)).center());
+    ASSERT_EQ(Panel().SelectedIndex(), row);
 }
 
 void UiTest::DoubleClickRow(int row) {
-    ui::LinkListView* menu = ui::Form1->menu;
-    DoubleClick(menu->viewport(), menu->visualRect(menu->model()->index(row, 0)).center());
+    ui::LinkListView* list = Panel().List();
+    DoubleClick(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
 }
 
 void UiTest::KeyDown(QWidget* widget, int key, const QString& text) {

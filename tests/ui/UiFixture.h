@@ -1,5 +1,5 @@
 // A fresh working directory with its own "list.link", a recording shell, the error box replaced
-// by a recorder, and the five windows started on demand.
+// by a recorder, and the five windows started on demand, each reached through its driver.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "Drivers.h"
 #include "app/Application.h"
 #include "platform/RecordingShell.h"
-#include "ui/Forms.h"
+#include "ui/WindowSet.h"
 
 class QWidget;
 
@@ -35,7 +36,8 @@ protected:
 
     static app::Application& App();
 
-    // UTF-8 text as Windows-1251 bytes, and an entry line made of such a name and target.
+    // UTF-8 text as Windows-1251 bytes, and an entry line made of such a name and target: the
+    // name, 70 spaces, "|" and the target.
     static std::string Cp(const char* utf8);
     static std::string Entry(const char* name, const char* target);
 
@@ -43,7 +45,6 @@ protected:
     static std::string ReadFile();
     // The entries, each followed by CR LF.
     static void WriteList(const std::vector<std::string>& entries);
-    static std::string Joined(const std::vector<std::string>& entries);
 
     // The list slid fully open by its open picture.
     void OpenList();
@@ -58,9 +59,24 @@ protected:
     // A full double click: press, release, double-click press, release.
     static void DoubleClick(QWidget* widget, QPoint at);
 
+    LinkPanelDriver Panel() const;
+    MainWindowDriver Main() const { return MainWindowDriver(*mainWindow); }
+    LinkEditorDriver Editor() const { return LinkEditorDriver(*editor); }
+    FillInNoticeDriver FillIn() const { return FillInNoticeDriver(*fillInNotice); }
+    DeleteConfirmationDriver Confirmation() const {
+        return DeleteConfirmationDriver(*confirmation);
+    }
+    NotFoundNoticeDriver NotFound() const { return NotFoundNoticeDriver(*notFoundNotice); }
+
     platform::RecordingShell shell;
     std::vector<ShownError> errors;
-    std::unique_ptr<ui::Forms> forms;
+    std::unique_ptr<ui::WindowSet> windows;
+    // The windows, once started.
+    ui::MainWindow* mainWindow = nullptr;
+    ui::LinkEditor* editor = nullptr;
+    ui::FillInNotice* fillInNotice = nullptr;
+    ui::DeleteConfirmation* confirmation = nullptr;
+    ui::NotFoundNotice* notFoundNotice = nullptr;
 
 private:
     QTemporaryDir dir_;

@@ -1,17 +1,15 @@
-// The dialogs' shared closing sequence.
+// The dialogs' shared frame.
 #include "DialogWindow.h"
 
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
+#include "ui/common/Placement.h"
 #include "ui/common/WindowStack.h"
-#include "ui/main/TForm1.h"
 
 namespace trevalo::ui {
 
-void DialogWindow::HideOverList() {
-    if (Form1) Form1->SetMenuWidth(222);
-    WindowStack::Instance().Hide(this);
-    if (Form1) Form1->SetMenuWidth(200);
+void DialogWindow::Open() {
+    WindowStack::Instance().Show(this);
 }
 
 Picture* DialogWindow::AddSkin(const QString& resource, QSize size, bool takesMouse) {
@@ -22,11 +20,9 @@ Picture* DialogWindow::AddSkin(const QString& resource, QSize size, bool takesMo
     return skin;
 }
 
-FlatButton* DialogWindow::AddButton(const char* name, const QString& caption, QRect geometry) {
-    auto* button = new FlatButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    return button;
+FlatButton* DialogWindow::AddButton(const char* objectName, const QString& caption,
+                                    QRect geometry) {
+    return Place<FlatButton>(this, objectName, geometry, caption);
 }
 
 }  // namespace trevalo::ui

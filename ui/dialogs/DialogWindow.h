@@ -1,5 +1,5 @@
-// What the four dialogs share: the skinned frame, showing through the window stack, and the
-// closing sequence that leaves the main window's list open and freshly loaded.
+// What the four dialogs share: the skinned frame with its skin picture and flat buttons. A dialog
+// reports what the user chose through its signals; whoever shows it acts on them and hides it.
 #pragma once
 
 #include <QRect>
@@ -17,14 +17,13 @@ class DialogWindow : public SkinnedWindow {
 public:
     using SkinnedWindow::SkinnedWindow;
 
-    // List width 222; hide (which activates the topmost remaining window: when that is the main
-    // window, it collapses and reloads the list); list width 200.
-    void HideOverList();
+    // Shows the dialog above the program's other windows and activates it.
+    void Open();
 
 protected:
-    // The skin picture `Image1` at 0,0 (a notice's skin takes no mouse events).
+    // The skin picture at 0,0 (a notice's skin takes no mouse events).
     Picture* AddSkin(const QString& resource, QSize size, bool takesMouse);
-    FlatButton* AddButton(const char* name, const QString& caption, QRect geometry);
+    FlatButton* AddButton(const char* objectName, const QString& caption, QRect geometry);
 };
 
 }  // namespace trevalo::ui

@@ -82,7 +82,7 @@ void LinkListView::SelectIndex(int index) {
 }
 
 void LinkListView::keyPressEvent(QKeyEvent* event) {
-    emit KeyDown(event->key());
+    emit KeyPressed(event->key());
     const bool backspace = event->key() == Qt::Key_Backspace;
     if (backspace || IsTypedCharacter(*event)) {
         const QChar typed = backspace ? QChar() : event->text()[0];
@@ -100,7 +100,7 @@ void LinkListView::keyReleaseEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    emit KeyUp(event->key());
+    emit KeyReleased(event->key());
     event->accept();
 }
 
@@ -117,7 +117,7 @@ void LinkListView::mousePressEvent(QMouseEvent* event) {
 // The whole list reacts to a left double click, on a row or not.
 void LinkListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton) emit DblClick();
+    if (event->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
 void LinkListView::focusOutEvent(QFocusEvent* event) {

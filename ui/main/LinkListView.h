@@ -1,6 +1,6 @@
-// The main window's list control: one text row per entry line, 13 pixels high, clipped at the
+// The link panel's list control: one text row per entry line, 13 pixels high, clipped at the
 // right edge and never scrolled sideways, with the list's own type-ahead. Its key and mouse
-// events go to the main window's handlers.
+// events go to the link panel as signals.
 #pragma once
 
 #include <QListView>
@@ -26,9 +26,9 @@ public:
     static constexpr int ItemHeight = 13;
 
 signals:
-    void DblClick();
-    void KeyDown(int key);
-    void KeyUp(int key);
+    void DoubleClicked();
+    void KeyPressed(int key);
+    void KeyReleased(int key);
     void FocusLeft();
 
 protected:

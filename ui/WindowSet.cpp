@@ -1,0 +1,144 @@
+// Creation and wiring of the five windows.
+#include "WindowSet.h"
+
+#include "ui/common/Handlers.h"
+#include "ui/common/WindowStack.h"
+#include "ui/dialogs/DeleteConfirmation.h"
+#include "ui/dialogs/FillInNotice.h"
+#include "ui/dialogs/LinkEditor.h"
+#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/main/LinkPanel.h"
+#include "ui/main/MainWindow.h"
+
+namespace trevalo::ui {
+namespace {
+
+// Wider than the open list. See HideOverList.
+constexpr int ListWidthWhileHiding = 222;
+
+}  // namespace
+
+WindowSet::WindowSet(platform::Shell& shell)
+    : main_(std::make_unique<MainWindow>(shell)),
+      editor_(std::make_unique<LinkEditor>()),
+      fillIn_(std::make_unique<FillInNotice>()),
+      confirmation_(std::make_unique<DeleteConfirmation>()),
+      notFound_(std::make_unique<NotFoundNotice>()) {
+    Wire();
+}
+
+// The dialogs go before the main window, in the reverse of their creation.
+WindowSet::~WindowSet() = default;
+
+LinkPanel& WindowSet::Panel() {
+    return main_->Panel();
+}
+
+void WindowSet::ShowMainWindow() {
+    WindowStack::Instance().Show(main_.get());
+}
+
+// Hiding a window activates the program's topmost remaining window before the hide returns.
+// When that is the main window, its activation rebuilds the list's rounded clip for the list's
+// size at that moment, collapses the list and reloads it, all between the two width settings
+// here; setting the open width afterwards leaves the list open and freshly loaded. When the hide
+// activates another dialog instead (a notice over the editor), the list only goes from the wider
+// width to the open one.
+void WindowSet::HideOverList(DialogWindow& dialog) {
+    Panel().SetListWidth(ListWidthWhileHiding);
+    WindowStack::Instance().Hide(&dialog);
+    Panel().SetListWidth(LinkPanel::OpenWidth);
+}
+
+void WindowSet::Wire() {
+    LinkPanel* panel = &Panel();
+    QObject::connect(panel, &LinkPanel::AddRequested, editor_.get(),
+                     Guarded(this, &WindowSet::OnAddRequested));
+    QObject::connect(panel, &LinkPanel::EditRequested, editor_.get(),
+                     Guarded(this, &WindowSet::OnEditRequested));
+    QObject::connect(panel, &LinkPanel::DeleteRequested, confirmation_.get(),
+                     Guarded(this, &WindowSet::OnDeleteRequested));
+    QObject::connect(panel, &LinkPanel::NotFound, notFound_.get(),
+                     Guarded(this, &WindowSet::OnNotFound));
+
+    QObject::connect(editor_.get(), &LinkEditor::Submitted, editor_.get(),
+                     Guarded(this, &WindowSet::OnEditorSubmitted));
+    QObject::connect(editor_.get(), &LinkEditor::FieldsEmpty, fillIn_.get(),
+                     Guarded(this, &WindowSet::OnFieldsEmpty));
+    QObject::connect(editor_.get(), &LinkEditor::CloseClicked, editor_.get(),
+                     Guarded(this, &WindowSet::OnEditorClosed));
+    QObject::connect(fillIn_.get(), &FillInNotice::Acknowledged, fillIn_.get(),
+                     Guarded(this, &WindowSet::OnFillInAcknowledged));
+    QObject::connect(confirmation_.get(), &DeleteConfirmation::Confirmed, confirmation_.get(),
+                     Guarded(this, &WindowSet::OnDeleteConfirmed));
+    QObject::connect(confirmation_.get(), &DeleteConfirmation::Refused, confirmation_.get(),
+                     Guarded(this, &WindowSet::OnDeleteRefused));
+    QObject::connect(notFound_.get(), &NotFoundNotice::Acknowledged, notFound_.get(),
+                     Guarded(this, &WindowSet::OnNotFoundAcknowledged));
+}
+
+// ---- What the link panel asks for.
+
+// Insert key and add picture.
+void WindowSet::OnAddRequested() {
+    editor_->Open(LinkEditor::Mode::Add);
+}
+
+// The edit button: the editor's fields receive the entry's name and target.
+void WindowSet::OnEditRequested(const std::string& name, const std::string& target) {
+    editor_->Open(LinkEditor::Mode::Update, name, target);
+}
+
+void WindowSet::OnDeleteRequested() {
+    confirmation_->Open();
+}
+
+void WindowSet::OnNotFound() {
+    notFound_->Open();
+}
+
+// ---- The dialogs' answers. A failed save stops the handler where it failed, dialog still open.
+
+void WindowSet::OnFieldsEmpty() {
+    fillIn_->Open();
+}
+
+// An update replaces the entry before the editor hides; an addition follows the reload that the
+// hide causes, so the new link goes after the file's current content.
+void WindowSet::OnEditorSubmitted(const std::string& name, const std::string& target) {
+    const bool update = editor_->CurrentMode() == LinkEditor::Mode::Update;
+    if (update) Panel().ReplaceEditedEntry(name, target);
+    HideOverList(*editor_);
+    if (!update) Panel().AddEntry(name, target);
+    editor_->ClearFields();
+}
+
+void WindowSet::OnEditorClosed() {
+    HideOverList(*editor_);
+    Panel().RestoreSelection();
+    editor_->ClearFields();
+}
+
+// The editor under the notice stays open and becomes the active window again.
+void WindowSet::OnFillInAcknowledged() {
+    HideOverList(*fillIn_);
+}
+
+// Whatever is selected now goes.
+void WindowSet::OnDeleteConfirmed() {
+    Panel().DeleteSelected();
+    Panel().HideCloseListPicture();
+    HideOverList(*confirmation_);
+}
+
+void WindowSet::OnDeleteRefused() {
+    HideOverList(*confirmation_);
+    Panel().RestoreSelection();
+}
+
+void WindowSet::OnNotFoundAcknowledged() {
+    HideOverList(*notFound_);
+    Panel().Select(0);
+}
+
+}  // namespace trevalo::ui

@@ -1,0 +1,19 @@
+// The delete confirmation.
+#include "DeleteConfirmation.h"
+
+#include "ui/common/FlatButton.h"
+
+namespace trevalo::ui {
+
+DeleteConfirmation::DeleteConfirmation() : DialogWindow(QSize(235, 124), QPoint(0, 0)) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Information"));
+    CentreOnDesktopWhenFirstShown();
+    AddSkin(QStringLiteral(":/skins/delete-confirmation.svg"), QSize(240, 129), false);
+    yesButton_ = AddButton("SpeedButton1", QStringLiteral("Да"), {64, 88, 49, 17});
+    noButton_ = AddButton("SpeedButton2", QStringLiteral("Нет"), {128, 88, 49, 17});
+    connect(yesButton_, &FlatButton::clicked, this, &DeleteConfirmation::Confirmed);
+    connect(noButton_, &FlatButton::clicked, this, &DeleteConfirmation::Refused);
+}
+
+}  // namespace trevalo::ui

@@ -1,0 +1,30 @@
+// The confirmation asked before the selected link is deleted.
+#pragma once
+
+#include "DialogWindow.h"
+
+namespace trevalo::test {
+class DeleteConfirmationDriver;
+}
+
+namespace trevalo::ui {
+
+class DeleteConfirmation final : public DialogWindow {
+    Q_OBJECT
+public:
+    DeleteConfirmation();
+
+signals:
+    // "Да".
+    void Confirmed();
+    // "Нет".
+    void Refused();
+
+private:
+    FlatButton* yesButton_;
+    FlatButton* noButton_;
+
+    friend class test::DeleteConfirmationDriver;
+};
+
+}  // namespace trevalo::ui

@@ -1,0 +1,17 @@
+// The empty-fields notice.
+#include "FillInNotice.h"
+
+#include "ui/common/FlatButton.h"
+
+namespace trevalo::ui {
+
+FillInNotice::FillInNotice() : DialogWindow(QSize(220, 122), QPoint(0, 0)) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Information"));
+    CentreOnDesktopWhenFirstShown();
+    AddSkin(QStringLiteral(":/skins/fill-in-notice.svg"), QSize(227, 129), false);
+    okButton_ = AddButton("SpeedButton1", QStringLiteral("Ok"), {88, 88, 57, 22});
+    connect(okButton_, &FlatButton::clicked, this, &FillInNotice::Acknowledged);
+}
+
+}  // namespace trevalo::ui

@@ -1,0 +1,26 @@
+// The notice shown when the editor is submitted with both fields empty.
+#pragma once
+
+#include "DialogWindow.h"
+
+namespace trevalo::test {
+class FillInNoticeDriver;
+}
+
+namespace trevalo::ui {
+
+class FillInNotice final : public DialogWindow {
+    Q_OBJECT
+public:
+    FillInNotice();
+
+signals:
+    void Acknowledged();
+
+private:
+    FlatButton* okButton_;
+
+    friend class test::FillInNoticeDriver;
+};
+
+}  // namespace trevalo::ui

@@ -1,0 +1,131 @@
+// The link editor.
+#include "LinkEditor.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Dragging.h"
+#include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
+#include "ui/common/Picture.h"
+#include "ui/common/Placement.h"
+
+namespace trevalo::ui {
+namespace {
+
+const QString AddCaption = QStringLiteral("Добавить ссылку");
+const QString UpdateCaption = QStringLiteral("Обновить ссылку");
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Trevalo"));
+
+    skin_ = AddSkin(QStringLiteral(":/skins/link-editor.svg"), QSize(299, 188), true);
+    actionButton_ = AddButton("SpeedButton1", AddCaption, {104, 157, 105, 17});
+    closeButton_ = AddButton("SpeedButton2", QString(), {272, 8, 18, 18});
+    closeButton_->SetGlyph(QStringLiteral(":/skins/close-editor.svg"), QSize(18, 18));
+    closeButton_->setToolTip(QStringLiteral("Close"));
+
+    nameLabel_ = Place<QLabel>(this, "Label1", {125, 48, 63, 13}, QStringLiteral("Имя ссылки"));
+    addressLabel_ =
+        Place<QLabel>(this, "Label2", {120, 96, 72, 13}, QStringLiteral("Адрес ссылки"));
+    // Labels fit their captions, whatever the stand-in font's width.
+    nameLabel_->adjustSize();
+    addressLabel_->adjustSize();
+
+    QPalette white = palette();
+    PaintAllGroups(white, QPalette::Base, Qt::white);
+    nameField_ = Place<AnsiLineEdit>(this, "name", {40, 68, 225, 21}, 30);
+    nameField_->setPalette(white);
+    addressField_ = Place<AnsiLineEdit>(this, "url", {40, 120, 225, 21}, -1);
+    addressField_->setPalette(white);
+    setTabOrder(nameField_, addressField_);
+
+    dragTimer_ = MakeFastTimer(this, "Timer1");
+
+    connect(skin_, &Picture::MouseDown, this, Guarded(this, &LinkEditor::OnSkinPressed));
+    connect(skin_, &Picture::MouseUp, this, Guarded(this, &LinkEditor::OnSkinReleased));
+    connect(dragTimer_, &QTimer::timeout, this, Guarded(this, &LinkEditor::OnDragTick));
+    connect(actionButton_, &FlatButton::clicked, this, Guarded(this, &LinkEditor::Submit));
+    connect(closeButton_, &FlatButton::clicked, this, &LinkEditor::CloseClicked);
+    nameField_->installEventFilter(this);
+    addressField_->installEventFilter(this);
+}
+
+void LinkEditor::Open(Mode mode, std::string_view name, std::string_view target) {
+    DialogWindow::Open();
+    nameField_->SetBytes(name);
+    addressField_->SetBytes(target);
+    SetMode(mode);
+}
+
+LinkEditor::Mode LinkEditor::CurrentMode() const {
+    return actionButton_->text() == UpdateCaption ? Mode::Update : Mode::Add;
+}
+
+void LinkEditor::SetMode(Mode mode) {
+    actionButton_->setText(mode == Mode::Update ? UpdateCaption : AddCaption);
+}
+
+void LinkEditor::ClearFields() {
+    nameField_->clear();
+    addressField_->clear();
+}
+
+// Enter released in either field submits; H pressed in the address field may start it.
+bool LinkEditor::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((watched == nameField_ || watched == addressField_) &&
+        (type == QEvent::KeyPress || type == QEvent::KeyRelease)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress)
+            return watched == addressField_ && OnAddressKeyPressed(key->key(), key->text());
+        if (!key->isAutoRepeat() && IsEnter(key->key())) RunHandler([this] { Submit(); });
+    }
+    return DialogWindow::eventFilter(watched, event);
+}
+
+void LinkEditor::OnSkinPressed() {
+    BeginDrag(*this, DragOffsetX, DragOffsetY, *dragTimer_);
+}
+
+void LinkEditor::OnDragTick() {
+    FollowCursor(*this, DragOffsetX, DragOffsetY);
+}
+
+void LinkEditor::OnSkinReleased() {
+    EndDrag(*dragTimer_);
+}
+
+// H in the empty address field starts it with "http://www." (whatever the modifiers): the typed
+// character goes in front of "ttp://www." and the caret to the end, ready for the rest.
+bool LinkEditor::OnAddressKeyPressed(int key, const QString& text) {
+    if (key != Qt::Key_H || !addressField_->text().isEmpty()) return false;
+    addressField_->setText(QStringLiteral("ttp://www."));
+    addressField_->setCursorPosition(0);
+    if (text.size() == 1 && text[0].isPrint()) addressField_->insert(text);
+    addressField_->end(false);
+    return true;
+}
+
+// Only a link with both a name and an address is ever reported, also when updating.
+void LinkEditor::Submit() {
+    const bool nameEmpty = nameField_->text().isEmpty();
+    const bool addressEmpty = addressField_->text().isEmpty();
+    if (nameEmpty && addressEmpty) {
+        emit FieldsEmpty();
+        return;
+    }
+    if (nameEmpty || addressEmpty) return;
+    emit Submitted(nameField_->Bytes(), addressField_->Bytes());
+}
+
+}  // namespace trevalo::ui

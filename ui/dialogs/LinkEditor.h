@@ -1,0 +1,71 @@
+// The link editor: a name and an address, either for a new link or replacing the one being
+// edited. It is dragged by its skin; Enter in a field acts like its action button.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "DialogWindow.h"
+
+class QLabel;
+class QTimer;
+
+namespace trevalo::test {
+class LinkEditorDriver;
+}
+
+namespace trevalo::ui {
+
+class AnsiLineEdit;
+class FlatButton;
+class Picture;
+
+class LinkEditor final : public DialogWindow {
+    Q_OBJECT
+public:
+    // Shown as the action button's caption, which stays until the next opener sets a mode.
+    enum class Mode { Add, Update };
+
+    LinkEditor();
+
+    // Shows the editor in `mode` with its fields set to `name` and `target` (Windows-1251).
+    void Open(Mode mode, std::string_view name = {}, std::string_view target = {});
+    Mode CurrentMode() const;
+    void ClearFields();
+
+signals:
+    // The action button or Enter released in a field, with both fields filled (Windows-1251).
+    void Submitted(const std::string& name, const std::string& target);
+    // The same with both fields empty; with one of them empty nothing is reported.
+    void FieldsEmpty();
+    // The close button.
+    void CloseClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetMode(Mode mode);
+    void OnSkinPressed();
+    void OnDragTick();
+    void OnSkinReleased();
+    // True when the key was handled here and the field must not see it.
+    bool OnAddressKeyPressed(int key, const QString& text);
+    void Submit();
+
+    Picture* skin_;
+    FlatButton* actionButton_;
+    FlatButton* closeButton_;
+    QLabel* nameLabel_;
+    QLabel* addressLabel_;
+    AnsiLineEdit* nameField_;
+    AnsiLineEdit* addressField_;
+    QTimer* dragTimer_;
+    int DragOffsetX = 0;
+    int DragOffsetY = 0;
+
+    friend class test::LinkEditorDriver;
+};
+
+}  // namespace trevalo::ui

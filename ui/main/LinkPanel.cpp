@@ -1,0 +1,293 @@
+// The link panel.
+#include "LinkPanel.h"
+
+#include <QTimer>
+
+#include "EntryListModel.h"
+#include "LinkListView.h"
+#include "store/Entry.h"
+#include "store/Search.h"
+#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/FlatButton.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Handlers.h"
+#include "ui/common/Picture.h"
+#include "ui/common/Placement.h"
+#include "ui/common/Skin.h"
+#include "ui/common/SkinnedWindow.h"
+
+namespace trevalo::ui {
+namespace {
+
+constexpr int SlideStep = 2;
+constexpr int ListCornerDiameter = 11;
+
+bool IsEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The list and the search field as the name search sees them.
+class PanelSearchList final : public store::SearchList {
+public:
+    explicit PanelSearchList(LinkPanel& panel) : panel_(panel) {}
+    const store::EntryList& Entries() const override { return panel_.Entries(); }
+    int Selected() const override { return panel_.SelectedIndex(); }
+    void Select(int index) override { panel_.Select(index); }
+
+private:
+    LinkPanel& panel_;
+};
+
+class PanelSearchField final : public store::SearchField {
+public:
+    explicit PanelSearchField(AnsiLineEdit& field) : field_(field) {}
+    std::string Text() const override { return field_.Bytes(); }
+    void Clear() override { field_.clear(); }
+
+private:
+    AnsiLineEdit& field_;
+};
+
+}  // namespace
+
+LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
+    : window_(window), shell_(shell) {
+    QWidget* on = &window;
+
+    openListPicture_ = PlacePicture(on, "Rbutton", {152, 290, 31, 12}, "open-list.svg",
+                                    QStringLiteral("Открыть меню"));
+    // Exactly over the open-list picture, which it replaces while shown.
+    closeListPicture_ = PlacePicture(on, "LButton", {152, 290, 31, 12}, "close-list.svg",
+                                     QStringLiteral("Закрыть меню"));
+    closeListPicture_->hide();
+    addLinkPicture_ = PlacePicture(on, "Image3", {182, 342, 20, 20}, "add-link.svg",
+                                   QStringLiteral("Добавить ссылку"));
+    deleteLinkButton_ =
+        Place<FlatButton>(on, "SpeedButton5", {40, 168, 121, 17}, QStringLiteral("Удалить ссылку"));
+    editLinkButton_ =
+        Place<FlatButton>(on, "SpeedButton6", {40, 192, 121, 17}, QStringLiteral("Править ссылку"));
+
+    // The model lives as long as the list that shows it.
+    model_ = new EntryListModel(nullptr);
+    list_ = Place<LinkListView>(on, "menu", {191, 50, 205, 271}, *model_);
+    model_->setParent(list_);
+    QPalette listColours = list_->palette();
+    PaintAllGroups(listColours, QPalette::Base, QColor(86, 111, 175));
+    PaintAllGroups(listColours, QPalette::Text, QColor(192, 192, 192));
+    PaintAllGroups(listColours, QPalette::Highlight, QColor(10, 36, 106));
+    PaintAllGroups(listColours, QPalette::HighlightedText, QColor(255, 255, 255));
+    // The scroll bar in the skin's blue-grey.
+    PaintAllGroups(listColours, QPalette::Window, QColor(212, 216, 232));
+    PaintAllGroups(listColours, QPalette::Button, QColor(212, 216, 232));
+    list_->setPalette(listColours);
+    list_->setFont(BaseFont());
+
+    searchField_ = Place<AnsiLineEdit>(on, "Edit", {40, 256, 121, 18}, 30);
+    searchField_->setToolTip(QStringLiteral("Поиск"));
+    searchField_->setFixedHeight(18);
+    QPalette fieldColours = searchField_->palette();
+    PaintAllGroups(fieldColours, QPalette::Base, QColor(218, 222, 241));
+    PaintAllGroups(fieldColours, QPalette::Window, QColor(218, 222, 241));
+    searchField_->setPalette(fieldColours);
+    searchField_->setFont(UiFont(QStringLiteral("MS Sans Serif"), 8));
+    searchField_->setEnabled(false);
+    QWidget::setTabOrder(list_, searchField_);
+
+    slideTimer_ = MakeFastTimer(on, "Timer1");
+
+    connect(openListPicture_, &Picture::Click, this, Guarded(this, &LinkPanel::OnOpenListClicked));
+    connect(closeListPicture_, &Picture::Click, this,
+            Guarded(this, &LinkPanel::OnCloseListClicked));
+    connect(slideTimer_, &QTimer::timeout, this, Guarded(this, &LinkPanel::OnSlideTick));
+    connect(list_, &LinkListView::DoubleClicked, this,
+            Guarded(this, &LinkPanel::OnListDoubleClicked));
+    connect(list_, &LinkListView::KeyPressed, this, Guarded(this, &LinkPanel::OnListKeyPressed));
+    connect(list_, &LinkListView::KeyReleased, this, Guarded(this, &LinkPanel::OnListKeyReleased));
+    connect(list_, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
+    connect(deleteLinkButton_, &FlatButton::clicked, this,
+            Guarded(this, &LinkPanel::OnDeleteLinkClicked));
+    connect(editLinkButton_, &FlatButton::clicked, this,
+            Guarded(this, &LinkPanel::OnEditLinkClicked));
+    connect(addLinkPicture_, &Picture::MouseDown, this,
+            Guarded(this, &LinkPanel::OnAddLinkPressed));
+    connect(addLinkPicture_, &Picture::MouseUp, this, Guarded(this, &LinkPanel::OnAddLinkReleased));
+    connect(searchField_, &QLineEdit::textChanged, this,
+            Guarded(this, &LinkPanel::OnSearchChanged));
+}
+
+LinkPanel::~LinkPanel() = default;
+
+platform::NativeWindowId LinkPanel::Owner() const {
+    return static_cast<platform::NativeWindowId>(window_.winId());
+}
+
+// ---- The file.
+
+void LinkPanel::EnsureFileExists() {
+    file_.EnsureExists();
+}
+
+void LinkPanel::Reload() {
+    RebuildListRegion();
+    SetListWidth(0);
+    model_->Refill([this](store::EntryList& lines) { file_.Load(lines); });
+}
+
+void LinkPanel::Save() {
+    file_.Save(model_->Entries());
+}
+
+// ---- The list.
+
+int LinkPanel::ListWidth() const {
+    return list_->width();
+}
+
+void LinkPanel::SetListWidth(int width) {
+    list_->resize(std::max(0, width), list_->height());
+    // A clip built while the list was narrower than now would cut it off (after an activation
+    // with the list collapsed): widen it with the list.
+    if (list_->contentsRect().width() > ListRegion.boundingRect().width()) RebuildListRegion();
+}
+
+void LinkPanel::RebuildListRegion() {
+    ListRegion = RoundedRegion(list_->contentsRect().size(), ListCornerDiameter);
+    if (ListRegion.isEmpty())
+        list_->clearMask();
+    else
+        list_->setMask(ListRegion);
+    list_->update();
+    window_.UpdateShape();
+}
+
+int LinkPanel::SelectedIndex() const {
+    return list_->SelectedIndex();
+}
+
+void LinkPanel::Select(int index) {
+    list_->SelectIndex(index);
+}
+
+void LinkPanel::RestoreSelection() {
+    Select(RestoreIndex);
+}
+
+const store::EntryList& LinkPanel::Entries() const {
+    return model_->Entries();
+}
+
+void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
+    model_->Append(store::MakeEntry(name, target));
+    Save();
+}
+
+void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view target) {
+    if (!model_->Replace(EditIndex, store::MakeEntry(name, target))) return;
+    Save();
+}
+
+void LinkPanel::DeleteSelected() {
+    if (model_->Remove(SelectedIndex())) Select(-1);
+    Save();
+}
+
+void LinkPanel::HideCloseListPicture() {
+    closeListPicture_->hide();
+}
+
+// ---- Sliding.
+
+void LinkPanel::OnOpenListClicked() {
+    searchField_->setEnabled(true);
+    MenuOpening = 1;
+    slideTimer_->start();
+    closeListPicture_->show();
+}
+
+void LinkPanel::OnCloseListClicked() {
+    searchField_->setEnabled(false);
+    MenuOpening = 0;
+    slideTimer_->start();
+    closeListPicture_->hide();
+}
+
+void LinkPanel::OnSlideTick() {
+    if (ListWidth() != OpenWidth && MenuOpening == 1) SetListWidth(ListWidth() + SlideStep);
+    if (ListWidth() != 0 && MenuOpening == 0) SetListWidth(ListWidth() - SlideStep);
+    if (ListWidth() == OpenWidth || ListWidth() == 0) slideTimer_->stop();
+}
+
+// ---- Launching and the list's keys.
+
+void LinkPanel::TakeEntry(int index) {
+    TargetText.clear();
+    EditIndex = index;
+    CurrentEntry = Entries()[static_cast<std::size_t>(index)];
+}
+
+void LinkPanel::Launch() {
+    TargetText = store::TargetOf(CurrentEntry);
+    shell_.ShellOpen(Owner(), TargetText);
+}
+
+void LinkPanel::OnListDoubleClicked() {
+    const int selected = SelectedIndex();
+    if (selected < 0) return;
+    SetListWidth(OpenWidth);
+    TakeEntry(selected);
+    Launch();
+}
+
+void LinkPanel::OnListKeyPressed(int key) {
+    if (!IsEnter(key)) return;
+    const int selected = SelectedIndex();
+    enterPrepared_ = selected >= 0;
+    if (enterPrepared_) TakeEntry(selected);
+}
+
+void LinkPanel::OnListKeyReleased(int key) {
+    if (key == Qt::Key_Delete) {
+        DeleteSelected();
+    } else if (key == Qt::Key_Insert) {
+        RestoreIndex = SelectedIndex();
+        emit AddRequested();
+    } else if (IsEnter(key)) {
+        if (!enterPrepared_) return;
+        enterPrepared_ = false;
+        Launch();
+    }
+}
+
+// ---- The buttons and the add picture.
+
+void LinkPanel::OnDeleteLinkClicked() {
+    RestoreIndex = SelectedIndex();
+    emit DeleteRequested();
+}
+
+void LinkPanel::OnEditLinkClicked() {
+    const int selected = SelectedIndex();
+    if (selected < 0) return;
+    RestoreIndex = selected;
+    TakeEntry(selected);
+    emit EditRequested(store::EditableName(CurrentEntry), store::EditableTarget(CurrentEntry));
+}
+
+void LinkPanel::OnAddLinkPressed() {
+    addLinkPicture_->PressLook();
+}
+
+void LinkPanel::OnAddLinkReleased(Qt::MouseButton button) {
+    if (!addLinkPicture_->ReleaseLook(button)) return;
+    emit AddRequested();
+}
+
+// ---- Search.
+
+void LinkPanel::OnSearchChanged() {
+    PanelSearchList list(*this);
+    PanelSearchField field(*searchField_);
+    store::RunSearch(list, field, [this] { emit NotFound(); });
+}
+
+}  // namespace trevalo::ui

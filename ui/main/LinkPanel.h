@@ -1,0 +1,126 @@
+// The working half of the main window: the list of links sliding open and closed, its keys and
+// double click, the search field and the list's type-ahead, the pictures and buttons that add,
+// edit and delete links, and the link file behind it all. The list is reloaded from the file
+// whenever the main window is activated from another of the program's windows, and saved after
+// every change. What needs a dialog is asked for through the signals.
+#pragma once
+
+#include <QObject>
+#include <QRegion>
+#include <string>
+#include <string_view>
+
+#include "platform/Shell.h"
+#include "store/LinkFile.h"
+
+class QTimer;
+
+namespace trevalo::test {
+class LinkPanelDriver;
+}
+
+namespace trevalo::ui {
+
+class AnsiLineEdit;
+class EntryListModel;
+class FlatButton;
+class LinkListView;
+class Picture;
+class SkinnedWindow;
+
+class LinkPanel final : public QObject {
+    Q_OBJECT
+public:
+    // Places the panel's controls on `window`, which also owns the targets launched from it.
+    LinkPanel(SkinnedWindow& window, platform::Shell& shell);
+    ~LinkPanel() override;
+
+    // The list's width when open.
+    static constexpr int OpenWidth = 200;
+
+    // Creates the link file, empty, when it is missing.
+    void EnsureFileExists();
+    // Activation came to the main window from another of the program's windows: the list's
+    // rounded clip is rebuilt, the list collapsed and loaded from the file.
+    void Reload();
+
+    int ListWidth() const;
+    void SetListWidth(int width);
+    // -1 when nothing is selected; selecting an index outside the list selects nothing.
+    int SelectedIndex() const;
+    void Select(int index);
+    // Selects what was selected when the editor or the delete confirmation was last asked for
+    // by the Insert key or a button.
+    void RestoreSelection();
+    const store::EntryList& Entries() const;
+
+    // One per change a user makes; each saves the list.
+    void AddEntry(std::string_view name, std::string_view target);
+    // Replaces the entry last launched or edited; nothing, not even the save, when that index is
+    // no longer in the list.
+    void ReplaceEditedEntry(std::string_view name, std::string_view target);
+    // Saves also when nothing was selected and so nothing deleted.
+    void DeleteSelected();
+
+    // The open-list picture shows again in place of the close-list picture (the list itself and
+    // its slide are left as they are).
+    void HideCloseListPicture();
+
+signals:
+    // The editor is wanted: empty, to add a link, or filled with a link's name and target (as
+    // stored, Windows-1251) to update it.
+    void AddRequested();
+    void EditRequested(const std::string& name, const std::string& target);
+    void DeleteRequested();
+    // The search text matched no link (the field has been emptied).
+    void NotFound();
+
+private:
+    void OnOpenListClicked();
+    void OnCloseListClicked();
+    void OnSlideTick();
+    void OnListDoubleClicked();
+    void OnListKeyPressed(int key);
+    void OnListKeyReleased(int key);
+    void OnDeleteLinkClicked();
+    void OnEditLinkClicked();
+    void OnAddLinkPressed();
+    void OnAddLinkReleased(Qt::MouseButton button);
+    void OnSearchChanged();
+
+    void Save();
+    void RebuildListRegion();
+    // The entry at `index` becomes the one a later update replaces.
+    void TakeEntry(int index);
+    void Launch();
+    platform::NativeWindowId Owner() const;
+
+    SkinnedWindow& window_;
+    platform::Shell& shell_;
+    store::LinkFile file_;
+    EntryListModel* model_;
+    Picture* openListPicture_;
+    Picture* closeListPicture_;
+    Picture* addLinkPicture_;
+    FlatButton* deleteLinkButton_;
+    FlatButton* editLinkButton_;
+    LinkListView* list_;
+    AnsiLineEdit* searchField_;
+    QTimer* slideTimer_;
+
+    // The entry last launched or edited (which an update replaces), and the selection to restore
+    // when a dialog is cancelled.
+    int EditIndex = 0;
+    int RestoreIndex = 0;
+    // 1 while the list slides open, 0 while it slides closed.
+    int MenuOpening = 0;
+    std::string CurrentEntry;
+    std::string TargetText;
+    QRegion ListRegion;
+    // An Enter key-down in the list took an entry that its key-up may launch.
+    bool enterPrepared_ = false;
+
+    friend class test::LinkPanelDriver;
+};
+
+}  // namespace trevalo::ui

@@ -1,0 +1,144 @@
+// The main window.
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include "LinkPanel.h"
+#include "ui/common/Dragging.h"
+#include "ui/common/FlatButton.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Handlers.h"
+#include "ui/common/Picture.h"
+#include "ui/common/Placement.h"
+
+namespace trevalo::ui {
+namespace {
+
+constexpr int StripHeight = 17;
+
+struct QuickLaunchButton {
+    const char* objectName;
+    const char* caption;  // UTF-8
+    QRect geometry;
+    platform::FixedTarget target;
+};
+
+constexpr QuickLaunchButton QuickLaunchButtons[] = {
+    {"SpeedButton1", "Текущий каталог", {40, 72, 121, 17}, platform::FixedTarget::WorkingDirectory},
+    {"SpeedButton2", "Запустить Блокнот", {40, 96, 121, 17}, platform::FixedTarget::TextEditor},
+    {"SpeedButton3", "Системный диск", {40, 120, 121, 17}, platform::FixedTarget::SystemRoot},
+    {"SpeedButton4", "Папка Документы", {40, 144, 121, 17}, platform::FixedTarget::Documents},
+    {"SpeedButton7", "Internet Explorer", {40, 216, 121, 17}, platform::FixedTarget::WebBrowser},
+};
+
+}  // namespace
+
+MainWindow::MainWindow(platform::Shell& shell)
+    : SkinnedWindow(QSize(401, 377), QPoint(408, 196)), shell_(shell) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Trevalo"));
+
+    // The skin first: everything else lies on it.
+    skin_ = PlacePicture(this, "Image1", {0, 0, 400, 383}, "main-window.svg");
+    panel_ = std::make_unique<LinkPanel>(*this, shell);
+    closePicture_ = PlacePicture(this, "Image2", {262, 342, 21, 22}, "close-program.svg",
+                                 QStringLiteral("Закрыть"));
+    titleLabel_ = PlaceLabel(this, "Label1", {200, 10, 181, 29}, QStringLiteral("Trevalo"));
+    QFont title = UiFont(QStringLiteral("Candara"), 24);
+    title.setBold(true);
+    title.setItalic(true);
+    titleLabel_->setFont(title);
+    PlaceQuickLaunchButtons();
+    indicatorPicture_ = PlacePicture(this, "Image4", {7, 22, 13, 13}, "connection.svg",
+                                     QStringLiteral("Состояние соединения"));
+    statusStrip_ = PlacePicture(this, "slide", {32, 0, 129, 0}, "status-strip.svg");
+    statusLabel_ = PlaceLabel(this, "Label2", {56, 2, 32, 13}, QStringLiteral("Label2"));
+    statusLabel_->hide();
+    dragTimer_ = MakeFastTimer(this, "Timer2");
+
+    connect(skin_, &Picture::MouseDown, this, Guarded(this, &MainWindow::OnSkinPressed));
+    connect(skin_, &Picture::MouseUp, this, Guarded(this, &MainWindow::OnSkinReleased));
+    connect(dragTimer_, &QTimer::timeout, this, Guarded(this, &MainWindow::OnDragTick));
+    connect(closePicture_, &Picture::MouseDown, this, Guarded(this, &MainWindow::OnClosePressed));
+    connect(closePicture_, &Picture::MouseUp, this, Guarded(this, &MainWindow::OnCloseReleased));
+    connect(indicatorPicture_, &Picture::MouseDown, this,
+            Guarded(this, &MainWindow::OnIndicatorPressed));
+    connect(indicatorPicture_, &Picture::MouseUp, this,
+            Guarded(this, &MainWindow::OnIndicatorReleased));
+
+    // The creation event: its failure is reported like any handler's, and creation goes on.
+    RunHandler([this] { panel_->EnsureFileExists(); });
+}
+
+// The panel goes first: its controls' last signals (the list losing the focus while the window
+// removes its children) must find no handler.
+MainWindow::~MainWindow() {
+    panel_.reset();
+}
+
+platform::NativeWindowId MainWindow::Owner() {
+    return static_cast<platform::NativeWindowId>(winId());
+}
+
+void MainWindow::OnActivatedFromOwnWindow() {
+    panel_->Reload();
+}
+
+// ---- Dragging and closing.
+
+void MainWindow::OnSkinPressed() {
+    BeginDrag(*this, DragOffsetX, DragOffsetY, *dragTimer_);
+}
+
+void MainWindow::OnDragTick() {
+    FollowCursor(*this, DragOffsetX, DragOffsetY);
+}
+
+void MainWindow::OnSkinReleased() {
+    EndDrag(*dragTimer_);
+}
+
+void MainWindow::OnClosePressed() {
+    closePicture_->PressLook();
+}
+
+void MainWindow::OnCloseReleased(Qt::MouseButton button) {
+    if (!closePicture_->ReleaseLook(button)) return;
+    close();
+}
+
+// Closing the main window ends the program, whatever else is open.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    QCoreApplication::quit();
+}
+
+// ---- Quick launch and the connection indicator.
+
+void MainWindow::PlaceQuickLaunchButtons() {
+    for (const auto& [objectName, caption, geometry, target] : QuickLaunchButtons) {
+        auto* button = Place<FlatButton>(this, objectName, geometry, QString::fromUtf8(caption));
+        connect(button, &FlatButton::clicked, this,
+                [this, target] { RunHandler([&] { shell_.OpenFixed(Owner(), target); }); });
+    }
+}
+
+void MainWindow::OnIndicatorPressed() {
+    indicatorPicture_->PressLook();
+}
+
+void MainWindow::OnIndicatorReleased(Qt::MouseButton button) {
+    if (!indicatorPicture_->ReleaseLook(button)) return;
+    const bool connected = shell_.IsConnected();
+    statusLabel_->setText(connected ? QStringLiteral("Соединение.")
+                                    : QStringLiteral("Нет соединения."));
+    statusLabel_->adjustSize();
+    statusStrip_->resize(statusStrip_->width(),
+                         statusStrip_->height() == StripHeight ? 0 : StripHeight);
+    statusLabel_->setVisible(statusStrip_->height() == StripHeight);
+}
+
+}  // namespace trevalo::ui

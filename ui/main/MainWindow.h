@@ -1,0 +1,63 @@
+// The main window: the skinned frame that is dragged by its skin and closed by its close picture,
+// the title, the quick-launch buttons and the connection indicator, with the link panel on it.
+#pragma once
+
+#include <memory>
+
+#include "platform/Shell.h"
+#include "ui/common/SkinnedWindow.h"
+
+class QLabel;
+class QTimer;
+
+namespace trevalo::test {
+class MainWindowDriver;
+}
+
+namespace trevalo::ui {
+
+class LinkPanel;
+class Picture;
+
+class MainWindow final : public SkinnedWindow {
+    Q_OBJECT
+public:
+    // Makes sure the link file exists; a failure is reported and creation goes on.
+    explicit MainWindow(platform::Shell& shell);
+    ~MainWindow() override;
+
+    LinkPanel& Panel() { return *panel_; }
+
+    // Reloads the link panel.
+    void OnActivatedFromOwnWindow() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void OnSkinPressed();
+    void OnDragTick();
+    void OnSkinReleased();
+    void OnClosePressed();
+    void OnCloseReleased(Qt::MouseButton button);
+    void OnIndicatorPressed();
+    void OnIndicatorReleased(Qt::MouseButton button);
+    void PlaceQuickLaunchButtons();
+    platform::NativeWindowId Owner();
+
+    platform::Shell& shell_;
+    Picture* skin_;
+    Picture* closePicture_;
+    QLabel* titleLabel_;
+    Picture* indicatorPicture_;
+    Picture* statusStrip_;
+    QLabel* statusLabel_;
+    QTimer* dragTimer_;
+    std::unique_ptr<LinkPanel> panel_;
+    int DragOffsetX = 0;
+    int DragOffsetY = 0;
+
+    friend class test::MainWindowDriver;
+};
+
+}  // namespace trevalo::ui
