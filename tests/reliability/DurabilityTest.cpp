@@ -1,0 +1,131 @@
+// One save's system calls, recorded with strace: the new content must reach the disk before it
+// takes the file's name, and the name change must be flushed too (write the temporary file,
+// fsync it, rename it over the file, fsync the folder). A killed process cannot show a missing
+// flush, since the page cache outlives it; a power cut would.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Scratch.h"
+
+namespace trevalo::reliability {
+namespace {
+
+struct Call {
+    std::string line;
+    std::string name;
+    std::string fdPath;              // the path strace gives the first argument's descriptor
+    std::vector<std::string> paths;  // the quoted arguments
+    long long result = 0;
+};
+
+std::vector<Call> ParseTrace(const std::string& text) {
+    static const std::regex call(R"(^(\w+)\((.*)\)\s*= (-?\d+))");
+    static const std::regex fdPath(R"(^\d+<([^>]*)>)");
+    static const std::regex quoted(R"~("([^"]*)")~");
+    std::vector<Call> calls;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, call)) continue;
+        Call c{line, m[1], {}, {}, std::stoll(m[3])};
+        const std::string args = m[2];
+        if (std::smatch fd; std::regex_search(args, fd, fdPath)) c.fdPath = fd[1];
+        for (std::sregex_iterator q(args.begin(), args.end(), quoted), end; q != end; ++q)
+            c.paths.push_back((*q)[1]);
+        calls.push_back(std::move(c));
+    }
+    return calls;
+}
+
+// Runs `program file` under strace and returns strace's exit status.
+int Trace(const fs::path& log, const char* program, const fs::path& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // LeakSanitizer stops the process with ptrace at exit, which fails under strace.
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        ::execlp("strace", "strace", "-qq", "-y", "-s", "0", "-e", "trace=%file,%desc", "-e",
+                 "signal=none", "-o", log.c_str(), program, file.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool IsWrite(const Call& c) {
+    return c.name == "write" || c.name == "writev" || c.name == "pwrite64" || c.name == "pwritev" ||
+           c.name == "pwritev2";
+}
+bool IsFlush(const Call& c) {
+    return c.name == "fsync" || c.name == "fdatasync";
+}
+bool IsRename(const Call& c) {
+    return c.name == "rename" || c.name == "renameat" || c.name == "renameat2";
+}
+
+TEST(Durability, SaveFlushesTheNewFileBeforeTheRenameAndTheFolderAfter) {
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "the file exists" : "a new file");
+        ScratchDir dir;
+        ScratchDir logDir;
+        const fs::path folder = fs::canonical(dir.path());
+        const fs::path file = folder / "list.link";
+        if (existing) WriteBytes(file, "old\r\n");
+        const fs::path log = logDir.path() / "trace";
+
+        ASSERT_EQ(Trace(log, TREVALO_SAVE_ONCE, file), 0)
+            << "strace or the save failed (127: no strace; scripts/deps.sh test installs it)";
+        const std::string trace = ReadBytes(log);
+        const std::vector<Call> calls = ParseTrace(trace);
+        const std::string saved = ReadBytes(file);
+        ASSERT_GT(saved.size(), 10000u);
+
+        std::vector<std::size_t> renames;
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (IsRename(calls[i]) && calls[i].result == 0 && calls[i].paths.size() == 2 &&
+                calls[i].paths[1] == file.string())
+                renames.push_back(i);
+        ASSERT_EQ(renames.size(), 1u) << "one rename onto the file, in:\n" << trace;
+        const std::size_t rename = renames[0];
+        const std::string temp = calls[rename].paths[0];
+        EXPECT_EQ(fs::path(temp).parent_path(), folder) << "the temporary file is beside the file";
+
+        // Every byte of the content goes into the temporary file before anything else happens
+        // to it; then it is flushed, then renamed.
+        long long written = 0;
+        std::size_t lastWrite = 0;
+        std::size_t tempFlush = 0;
+        for (std::size_t i = 0; i < rename; ++i) {
+            if (calls[i].fdPath != temp) continue;
+            if (IsWrite(calls[i])) {
+                written += calls[i].result;
+                lastWrite = i;
+            } else if (IsFlush(calls[i]) && calls[i].result == 0) {
+                tempFlush = i;
+            }
+        }
+        EXPECT_EQ(written, static_cast<long long>(saved.size())) << trace;
+        EXPECT_GT(tempFlush, lastWrite) << "no fsync of the temporary file after its last write "
+                                           "and before the rename, in:\n"
+                                        << trace;
+
+        // The rename is made durable by flushing the folder that holds the file.
+        bool folderFlushed = false;
+        for (std::size_t i = rename + 1; i < calls.size(); ++i)
+            folderFlushed = folderFlushed || (IsFlush(calls[i]) && calls[i].result == 0 &&
+                                              calls[i].fdPath == folder.string());
+        EXPECT_TRUE(folderFlushed) << "no fsync of the folder after the rename, in:\n" << trace;
+        // Nothing is written to the file in place.
+        for (const Call& c : calls) EXPECT_FALSE(IsWrite(c) && c.fdPath == file.string()) << c.line;
+    }
+}
+
+}  // namespace
+}  // namespace trevalo::reliability
