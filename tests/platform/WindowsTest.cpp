@@ -1,15 +1,19 @@
-// Windows behaviour of the list file and the shell, run under Windows or Wine: saving while the
-// file is open elsewhere, names that differ in case, raw line ends, a real ShellExecuteA launch
-// and the connection query.
+// Windows behaviour of the list file and the shell, run under Windows or Wine: the system calls
+// of a save, saving while the file is open elsewhere, names that differ in case, raw line ends, a
+// real ShellExecuteA launch and the connection query.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -47,6 +51,217 @@ public:
 private:
     HANDLE handle_;
 };
+
+// Points this program's import of `function` from `module` at `replacement` and back: the save's
+// file calls go through it, since store/ and platform/ are linked in statically.
+class ImportHook final {
+public:
+    ImportHook(const char* module, const char* function, void* replacement) : name_(function) {
+        auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+            base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+        const auto& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+        for (auto* dll =
+                 reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+             dll->Name != 0 && !slot_; ++dll) {
+            if (::_stricmp(reinterpret_cast<const char*>(base + dll->Name), module) != 0) continue;
+            auto* name = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + dll->OriginalFirstThunk);
+            auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk);
+            for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+                if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
+                const auto* byName =
+                    reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData);
+                if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0)
+                    continue;
+                slot_ = &slot->u1.Function;
+                break;
+            }
+        }
+        if (!slot_) return;
+        original_ = reinterpret_cast<void*>(*slot_);
+        Set(replacement);
+    }
+    ImportHook(const ImportHook&) = delete;
+    ImportHook& operator=(const ImportHook&) = delete;
+    ~ImportHook() {
+        if (slot_) Set(original_);
+    }
+    bool hooked() const { return slot_ != nullptr; }
+    const char* name() const { return name_; }
+
+private:
+    void Set(void* function) {
+        DWORD protection = 0;
+        ::VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &protection);
+        *slot_ = reinterpret_cast<ULONG_PTR>(function);
+        ::VirtualProtect(slot_, sizeof *slot_, protection, &protection);
+    }
+
+    const char* name_;
+    ULONG_PTR* slot_ = nullptr;
+    void* original_ = nullptr;
+};
+
+// One file call, as the system answered it.
+struct FileCall {
+    std::string name;
+    std::wstring path;  // CreateFileW's file; MoveFileExW's source
+    std::wstring to;    // MoveFileExW's target
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD value = 0;  // CreateFileW's disposition, WriteFile's bytes written, MoveFileExW's flags
+    bool ok = false;
+    DWORD error = 0;
+};
+
+// Records the file calls this thread makes while it lives; `observe` sees each one as it returns.
+class FileCalls final {
+public:
+    explicit FileCalls(std::function<void(const FileCall&)> observe = {})
+        : observe_(std::move(observe)), thread_(::GetCurrentThreadId()) {
+        current_ = this;
+        for (const auto& hook : hooks_)
+            EXPECT_TRUE(hook->hooked()) << "this program does not call " << hook->name();
+    }
+    FileCalls(const FileCalls&) = delete;
+    FileCalls& operator=(const FileCalls&) = delete;
+    ~FileCalls() { current_ = nullptr; }
+
+    const std::vector<FileCall>& calls() const { return calls_; }
+    std::vector<FileCall> Named(const std::string& name) const {
+        std::vector<FileCall> found;
+        for (const auto& call : calls_)
+            if (call.name == name) found.push_back(call);
+        return found;
+    }
+
+private:
+    // The system's own function, whether hooked or not.
+    template <typename Function>
+    static Function Original(const char* name) {
+        return reinterpret_cast<Function>(
+            reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+    }
+    static void Record(FileCall call) {
+        if (!current_ || ::GetCurrentThreadId() != current_->thread_) return;
+        current_->calls_.push_back(call);
+        if (current_->observe_) current_->observe_(call);
+    }
+
+    static HANDLE WINAPI OnCreateFile(LPCWSTR name, DWORD access, DWORD share,
+                                      LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                      DWORD flags, HANDLE model) {
+        const HANDLE handle = Original<decltype(&::CreateFileW)>("CreateFileW")(
+            name, access, share, security, disposition, flags, model);
+        const DWORD error = ::GetLastError();
+        Record(
+            {"CreateFileW", name, {}, handle, disposition, handle != INVALID_HANDLE_VALUE, error});
+        ::SetLastError(error);
+        return handle;
+    }
+    static BOOL WINAPI OnWriteFile(HANDLE handle, LPCVOID data, DWORD size, LPDWORD written,
+                                   LPOVERLAPPED overlapped) {
+        const BOOL ok =
+            Original<decltype(&::WriteFile)>("WriteFile")(handle, data, size, written, overlapped);
+        const DWORD error = ::GetLastError();
+        Record({"WriteFile", {}, {}, handle, written ? *written : 0, ok != FALSE, error});
+        ::SetLastError(error);
+        return ok;
+    }
+    static BOOL WINAPI OnFlushFileBuffers(HANDLE handle) {
+        const BOOL ok = Original<decltype(&::FlushFileBuffers)>("FlushFileBuffers")(handle);
+        const DWORD error = ::GetLastError();
+        Record({"FlushFileBuffers", {}, {}, handle, 0, ok != FALSE, error});
+        ::SetLastError(error);
+        return ok;
+    }
+    static BOOL WINAPI OnCloseHandle(HANDLE handle) {
+        const BOOL ok = Original<decltype(&::CloseHandle)>("CloseHandle")(handle);
+        const DWORD error = ::GetLastError();
+        Record({"CloseHandle", {}, {}, handle, 0, ok != FALSE, error});
+        ::SetLastError(error);
+        return ok;
+    }
+    static BOOL WINAPI OnMoveFile(LPCWSTR from, LPCWSTR to, DWORD flags) {
+        const BOOL ok = Original<decltype(&::MoveFileExW)>("MoveFileExW")(from, to, flags);
+        const DWORD error = ::GetLastError();
+        Record({"MoveFileExW", from, to, INVALID_HANDLE_VALUE, flags, ok != FALSE, error});
+        ::SetLastError(error);
+        return ok;
+    }
+
+    static inline FileCalls* current_ = nullptr;
+    std::function<void(const FileCall&)> observe_;
+    DWORD thread_;
+    std::vector<FileCall> calls_;
+    std::unique_ptr<ImportHook> hooks_[5] = {
+        std::make_unique<ImportHook>("kernel32.dll", "CreateFileW",
+                                     reinterpret_cast<void*>(&FileCalls::OnCreateFile)),
+        std::make_unique<ImportHook>("kernel32.dll", "WriteFile",
+                                     reinterpret_cast<void*>(&FileCalls::OnWriteFile)),
+        std::make_unique<ImportHook>("kernel32.dll", "FlushFileBuffers",
+                                     reinterpret_cast<void*>(&FileCalls::OnFlushFileBuffers)),
+        std::make_unique<ImportHook>("kernel32.dll", "CloseHandle",
+                                     reinterpret_cast<void*>(&FileCalls::OnCloseHandle)),
+        std::make_unique<ImportHook>("kernel32.dll", "MoveFileExW",
+                                     reinterpret_cast<void*>(&FileCalls::OnMoveFile)),
+    };
+};
+
+// The new content reaches the disk before it takes the file's name, and the move is written
+// through. Whether the system then honours the flags cannot be seen from here.
+TEST(WindowsListFileTest, SaveFlushesTheNewFileAndMovesItWithWriteThrough) {
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "the file exists" : "a new file");
+        TempDir dir;
+        const fs::path file = dir.path() / "list.link";
+        if (existing) WriteBytes(file, "old\r\n");
+        std::vector<FileCall> calls;
+        {
+            FileCalls recorder;
+            store::LinkFile(file).Save({"new", "list"});
+            calls = recorder.calls();
+        }
+        EXPECT_EQ(ReadBytes(file), "new\r\nlist\r\n");
+
+        // Where each step happens in the recorded calls; calls.size() when it is missing.
+        const auto find = [&](std::size_t from, const auto& matches) {
+            for (std::size_t i = from; i < calls.size(); ++i)
+                if (matches(calls[i])) return i;
+            return calls.size();
+        };
+        const std::size_t move = find(0, [&](const FileCall& c) {
+            return c.name == "MoveFileExW" && c.ok && fs::path(c.to) == file;
+        });
+        ASSERT_LT(move, calls.size()) << "no move onto the file";
+        EXPECT_EQ(calls[move].value & MOVEFILE_REPLACE_EXISTING, DWORD{MOVEFILE_REPLACE_EXISTING});
+        EXPECT_EQ(calls[move].value & MOVEFILE_WRITE_THROUGH, DWORD{MOVEFILE_WRITE_THROUGH});
+        const std::wstring temp = calls[move].path;
+        EXPECT_EQ(fs::path(temp).parent_path(), file.parent_path());
+
+        const std::size_t create = find(0, [&](const FileCall& c) {
+            return c.name == "CreateFileW" && c.ok && c.path == temp;
+        });
+        ASSERT_LT(create, move) << "the temporary file was not created before the move";
+        EXPECT_EQ(calls[create].value, DWORD{CREATE_NEW});
+        const HANDLE handle = calls[create].handle;
+        const std::size_t close = find(create + 1, [&](const FileCall& c) {
+            return c.name == "CloseHandle" && c.handle == handle;
+        });
+        ASSERT_LT(close, move) << "the temporary file is still open at the move";
+        DWORD written = 0;
+        std::size_t lastWrite = create;
+        for (std::size_t i = create + 1; i < close; ++i)
+            if (calls[i].name == "WriteFile" && calls[i].handle == handle) {
+                written += calls[i].value;
+                lastWrite = i;
+            }
+        EXPECT_EQ(written, ReadBytes(file).size());
+        const std::size_t flush = find(lastWrite, [&](const FileCall& c) {
+            return c.name == "FlushFileBuffers" && c.handle == handle && c.ok;
+        });
+        EXPECT_LT(flush, close) << "the temporary file is not flushed after its last write";
+    }
+}
 
 TEST(WindowsListFileTest, SaveWhileAnotherHandleHoldsTheFile) {
     const struct {
@@ -88,21 +303,32 @@ TEST(WindowsListFileTest, SaveWhileAnotherHandleHoldsTheFile) {
     }
 }
 
-TEST(WindowsListFileTest, SaveWaitsForAHandleClosedMomentsLater) {
+TEST(WindowsListFileTest, SaveTriesAgainUntilAHandleHoldingTheFileIsClosed) {
     TempDir dir;
     const fs::path file = dir.path() / "list.link";
     WriteBytes(file, "old\r\n");
-    const HANDLE holder = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    std::thread scanner([holder] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ::CloseHandle(holder);
-    });
+    std::vector<FileCall> moves;
+    {
+        // The holder lets go as soon as the save has met it once, as a scanner would.
+        FileCalls recorder([&holder](const FileCall& call) {
+            if (call.name != "MoveFileExW" || call.ok || holder == INVALID_HANDLE_VALUE) return;
+            const HANDLE held = std::exchange(holder, INVALID_HANDLE_VALUE);
+            ::CloseHandle(held);
+        });
+        EXPECT_NO_THROW(store::LinkFile(file).Save({"new"}));
+        moves = recorder.Named("MoveFileExW");
+    }
+    if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
 
-    EXPECT_NO_THROW(store::LinkFile(file).Save({"new"}));
-    scanner.join();
     EXPECT_EQ(ReadBytes(file), "new\r\n");
+    ASSERT_EQ(moves.size(), 2u) << "one move refused while the file was held, one after";
+    EXPECT_FALSE(moves[0].ok);
+    EXPECT_TRUE(moves[0].error == ERROR_SHARING_VIOLATION || moves[0].error == ERROR_ACCESS_DENIED)
+        << moves[0].error;
+    EXPECT_TRUE(moves[1].ok);
 }
 
 TEST(WindowsListFileTest, NamesDifferingInCaseAreTheSameFile) {
