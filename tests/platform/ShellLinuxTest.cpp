@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 
 struct Call {
     std::string program;
+    std::string pid;
     std::string cwd;
     std::vector<std::string> args;
 };
@@ -53,6 +54,7 @@ protected:
         : bin_(root_.path() / "bin"),
           work_(root_.path() / "work"),
           log_(root_.path() / "calls.log"),
+          exits_(root_.path() / "exits.log"),
           path_("PATH", bin_.string()),
           home_("HOME", (root_.path() / "home").string()),
           config_("XDG_CONFIG_HOME", (root_.path() / "config").string()),
@@ -66,20 +68,26 @@ protected:
         shell_->SetFailureHandler([this](const std::string& m) { failures_.push_back(m); });
     }
     ~ShellLinuxTest() override {
+        Settle();
         shell_.reset();
         QDir::setCurrent(previousDir_);
     }
 
-    // A program on PATH that records its call and then runs `body`. Openers run at the same
-    // time, so each record is appended in one write. A test that has seen the record may remove
-    // the folder before the opener's clean-up runs, hence rm -f.
+    // A program on PATH that records its call, runs `body` and records that it ended. Openers
+    // run at the same time, so each record is appended in one write. The script is written
+    // beside and renamed into place: an opener of the previous case may still be reading the
+    // old one.
     void Stub(const std::string& name, const std::string& body = "exit 0") {
         const fs::path file = bin_ / name;
+        const fs::path next = bin_ / ("." + name + "." + std::to_string(++stubs_));
         const std::string log = "'" + log_.string() + "'";
-        WriteBytes(file, "#!/bin/sh\n{ printf '%s\\0' '" + name +
-                             "' \"$PWD\" \"$@\"; printf '\\n'; } > " + log + ".$$\n/bin/cat " +
-                             log + ".$$ >> " + log + "\n/bin/rm -f " + log + ".$$\n" + body + "\n");
-        fs::permissions(file, fs::perms::owner_all);
+        WriteBytes(next, "#!/bin/sh\n{ printf '%s\\0' '" + name +
+                             "' $$ \"$PWD\" \"$@\"; printf '\\n'; } > " + log + ".$$\n/bin/cat " +
+                             log + ".$$ >> " + log + "\n/bin/rm -f " + log + ".$$\n(\n" + body +
+                             "\n)\nstatus=$?\necho $$ >> '" + exits_.string() +
+                             "'\nexit $status\n");
+        fs::permissions(next, fs::perms::owner_all);
+        fs::rename(next, file);
     }
 
     std::vector<Call> Calls() const {
@@ -93,7 +101,7 @@ protected:
             for (std::size_t nul; (nul = log.find('\0', from)) < end; from = nul + 1)
                 fields.push_back(log.substr(from, nul - from));
             fields.push_back(log.substr(from, end - from));
-            calls.push_back({fields[0], fields[1], {fields.begin() + 2, fields.end()}});
+            calls.push_back({fields[0], fields[1], fields[2], {fields.begin() + 3, fields.end()}});
         }
         return calls;
     }
@@ -101,20 +109,28 @@ protected:
     bool WaitForCalls(std::size_t n) {
         return WaitUntil([&] { return Calls().size() >= n; });
     }
-    // Lets a finished opener's exit reach the shell.
-    static void Settle() {
-        WaitUntil([] { return false; }, 300);
+    // Waits until every program a stub stood for has ended and the shell has handled its end,
+    // those started detached included: after that nothing more can happen.
+    void Settle() {
+        const auto ended = [&] {
+            const std::string exits = "\n" + ReadBytes(exits_);
+            for (const Call& call : Calls())
+                if (exits.find("\n" + call.pid + "\n") == std::string::npos) return false;
+            return true;
+        };
+        EXPECT_TRUE(WaitForStartedPrograms(ended)) << "a started program has not ended";
     }
 
     Shell& shell() { return *shell_; }
 
     TempDir root_;
-    fs::path bin_, work_, log_;
+    fs::path bin_, work_, log_, exits_;
     std::vector<std::string> failures_;
 
 private:
     ScopedEnv path_, home_, config_, data_, dataDirs_;
     QString previousDir_;
+    int stubs_ = 0;
     std::unique_ptr<Shell> shell_;
 };
 
@@ -201,6 +217,7 @@ TEST_F(ShellLinuxTest, ReportsTargetsTheOpenerCouldNotOpen) {
             EXPECT_TRUE(failures_.empty());
         } else {
             ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+            Settle();
             EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
         }
     }

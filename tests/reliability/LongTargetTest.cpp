@@ -16,17 +16,22 @@
 namespace trevalo::reliability {
 namespace {
 
+using platform::test::WaitForStartedPrograms;
 using platform::test::WaitUntil;
 
 class LongTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir_.path() / "bin");
-        // Records the length of its argument; exits as told by the file "status".
+        // Records the length of its argument, exits as told by the file "status" and records
+        // that it ended. Written beside and renamed into place, as a program being replaced is.
         const fs::path opener = dir_.path() / "bin" / "xdg-open";
-        WriteBytes(opener, "#!/bin/sh\nprintf '%s' \"$1\" | wc -c >>'" + Log().string() +
-                               "'\nexit $(cat '" + (dir_.path() / "status").string() + "')\n");
-        ::chmod(opener.c_str(), 0755);
+        const fs::path next = dir_.path() / "bin" / ".xdg-open.new";
+        WriteBytes(next, "#!/bin/sh\nprintf '%s' \"$1\" | wc -c >>'" + Log().string() +
+                             "'\nstatus=$(cat '" + (dir_.path() / "status").string() +
+                             "')\necho $$ >>'" + Ended().string() + "'\nexit $status\n");
+        ::chmod(next.c_str(), 0755);
+        fs::rename(next, opener);
         WriteBytes(dir_.path() / "status", "0");
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
@@ -40,6 +45,7 @@ protected:
     }
 
     fs::path Log() const { return dir_.path() / "opened"; }
+    fs::path Ended() const { return dir_.path() / "ended"; }
 
     ScratchDir dir_;
     std::string oldPath_;
@@ -59,22 +65,25 @@ TEST_F(LongTargetTest, OpensWhatTheSystemCanPassAndRefusesTheRest) {
         SCOPED_TRACE(c.length);
         failures_.clear();
         fs::remove(Log());
+        fs::remove(Ended());
         shell_->ShellOpen(0, "/" + std::string(c.length - 2, 'm') + "z");
 
         if (c.opens) {
-            ASSERT_TRUE(WaitUntil([&] { return ReadBytes(Log()).ends_with('\n'); }, 5000));
+            // Once the opener has ended and the shell has seen it end, nothing more can come.
+            ASSERT_TRUE(WaitForStartedPrograms([&] { return fs::exists(Ended()); }));
             EXPECT_EQ(ReadBytes(Log()), std::to_string(c.length) + "\n");
-            WaitUntil([] { return false; }, 200);
             EXPECT_TRUE(failures_.empty());
             continue;
         }
         ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+        ASSERT_TRUE(WaitForStartedPrograms());
         const std::string& message = failures_[0];
         EXPECT_LT(message.size(), 1000u);
         EXPECT_NE(message.find("\"/mmm"), std::string::npos) << message;
         EXPECT_NE(message.find("mmz\""), std::string::npos) << message;
         EXPECT_NE(message.find("длиннее"), std::string::npos) << message;
         EXPECT_FALSE(fs::exists(Log())) << "the opener was started";
+        EXPECT_EQ(failures_.size(), 1u);
     }
 }
 
