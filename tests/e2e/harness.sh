@@ -210,6 +210,30 @@ visible_windows() {
 }
 
 window_shown() { visible_windows | grep -qx "$1 $2 $3 $4"; }
+
+# window_id LEFT TOP WIDTH HEIGHT: prints the id of the mapped top-level window there.
+window_id() {
+    local id
+    for id in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
+        if (
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
+            [[ "$X $Y $WIDTH $HEIGHT" == "$1 $2 $3 $4" ]]
+        ); then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# caught_up WINDOW: returns once the program that owns WINDOW has handled every input event sent
+# before. It answers a ping as it reads its X events and hands the input read with it to its
+# widgets right after; each further ping is sent once the last one was answered, so three make
+# sure that the input has been handled.
+caught_up() {
+    [[ -x ${E2E_X_PING:-} ]] || fail "E2E_X_PING must name the e2e_x_ping program of the build"
+    "$E2E_X_PING" "$1" 3 || fail "the program did not answer pings to its window $1"
+}
 window_hidden() { ! window_shown "$@"; }
 
 expect_window() {
@@ -269,15 +293,26 @@ click_item() {  # click_item INDEX [REPEAT]
     click_main 221 $((58 + 13 * $1)) "${2:-1}"
 }
 
-# drag_main DX DY: drags the main window by its skin (the dark strip at the top left).
+# drag_main DX DY: drags the main window by its skin (the dark strip at the top left). The program
+# reads the pointer's place when it handles the press and again while the button is held, so the
+# pointer stays still until the press has been handled and again after the release until that has
+# been handled. A move of one pixel that the window follows shows the drag under way before the
+# long move.
 drag_main() {
-    local x=$((MAIN_X + 100)) y=$((MAIN_Y + 20))
+    local x=$((MAIN_X + 100)) y=$((MAIN_Y + 20)) window
+    window=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") ||
+        fail "no main window at $MAIN_X,$MAIN_Y to drag: $(visible_windows)"
     xdotool mousemove "$x" "$y" mousedown 1
+    caught_up "$window"
+    xdotool mousemove $((x + 1)) "$y"
+    wait_for 10 "the main window to follow the pointer by one pixel" \
+        window_shown $((MAIN_X + 1)) "$MAIN_Y" "$MAIN_W" "$MAIN_H"
     xdotool mousemove $((x + $1 / 2)) $((y + $2 / 2)) mousemove $((x + $1)) $((y + $2))
     MAIN_X=$((MAIN_X + $1)) MAIN_Y=$((MAIN_Y + $2))
     wait_for 10 "the main window to follow the pointer to $MAIN_X,$MAIN_Y" \
         window_shown "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"
     xdotool mouseup 1
+    caught_up "$window"
 }
 
 click_search() { click_main 100 265; }

@@ -3,7 +3,8 @@
 # in a private X server, driven as in the end-to-end cases. Not part of the test run, so that
 # tests never overwrite committed files; run it by hand after changing how these windows look.
 #
-# Usage: TREVALO_BIN=build/<dir>/app/trevalo tests/e2e/screenshots.sh [OUTPUT_DIR]
+# Usage: TREVALO_BIN=build/<dir>/app/trevalo E2E_X_PING=build/<dir>/tests/e2e/e2e_x_ping \
+#            tests/e2e/screenshots.sh [OUTPUT_DIR]
 # Writes OUTPUT_DIR/editor.png and OUTPUT_DIR/notice.png (default OUTPUT_DIR: docs/), each the
 # window with a 20-pixel margin of desktop, like docs/main-window.png.
 
