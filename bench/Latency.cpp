@@ -60,6 +60,7 @@ struct Options {
     std::string names;
     std::filesystem::path work = std::filesystem::temp_directory_path();
     int runs = 5;
+    int notices = 1;  // not-found notices per run of the program: more samples of a reload
     Ms quiet{250};
     Ms startQuiet{1000};
     bool trace = false;
@@ -500,10 +501,12 @@ public:
     }
 
     // Each run measures every target once, in turn, so that a busy spell of the machine falls on
-    // all of them alike.
+    // all of them alike; each run starts with the next one, so that none is always first (the
+    // first after another program's exit was seen to start slower).
     void Run() {
         for (int run = 1; run <= options_.runs; ++run) {
-            for (std::size_t t = 0; t < targets_.size(); ++t) {
+            for (std::size_t i = 0; i < targets_.size(); ++i) {
+                const std::size_t t = (i + static_cast<std::size_t>(run - 1)) % targets_.size();
                 switch (targets_[t].kind) {
                     case Trevalo:
                         RunTrevalo(run, t);
@@ -568,13 +571,16 @@ private:
         Expect(screen_.Maps() == 0, "a window appeared after a keystroke that finds a link");
         screen_.UntilSettled(screen_.Key(keys_.erase), app);
 
-        start = screen_.Key(keys_.miss);
-        Record(run, t, KeyMiss, screen_.UntilSettled(start, app));
-        Expect(screen_.Maps() == 1, "the not-found notice did not appear");
+        for (int round = 0; round < options_.notices; ++round) {
+            screen_.UntilSettled(screen_.Click(kSearchField), app);
+            start = screen_.Key(keys_.miss);
+            Record(run, t, KeyMiss, screen_.UntilSettled(start, app));
+            Expect(screen_.Maps() == 1, "the not-found notice did not appear");
 
-        start = screen_.Click(kNoticeOk);
-        Record(run, t, NoticeOk, screen_.UntilSettled(start, app));
-        Expect(screen_.Unmaps() >= 1, "the not-found notice did not close");
+            start = screen_.Click(kNoticeOk);
+            Record(run, t, NoticeOk, screen_.UntilSettled(start, app));
+            Expect(screen_.Unmaps() >= 1, "the not-found notice did not close");
+        }
 
         screen_.UntilSettled(screen_.Click(kAddPicture), app);
         Expect(screen_.Maps() == 1, "the editor did not appear");
@@ -656,7 +662,11 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
     const auto ours = FirstOf(targets, Trevalo);
     const auto bare = FirstOf(targets, Bare);
     const auto rofi = FirstOf(targets, Rofi);
-    std::printf("\nMedians of %d runs:\n\n", runs);
+    std::printf("\nMedians of %d runs", runs);
+    if (const auto found = results.find({ours.value_or(0), KeyMiss});
+        ours && found != results.end() && found->second.size() != static_cast<std::size_t>(runs))
+        std::printf(" (of %zu for the miss and the notice)", found->second.size());
+    std::printf(":\n\n");
     std::printf("| | trevalo | bare Qt window | rofi -dmenu | ratio | target |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (int m = 0; m < MeasureCount; ++m) {
@@ -709,7 +719,8 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
     std::fprintf(stderr,
                  "usage: %s [--trevalo PROGRAM --list LIST_FILE [--variant LABEL=PROGRAM]...]\n"
                  "          [--bare PROGRAM] [--rofi PROGRAM --names NAMES_FILE | --rofi '']\n"
-                 "          [--runs N] [--quiet MS] [--start-quiet MS] [--work DIR] [--trace]\n",
+                 "          [--runs N] [--notices N] [--quiet MS] [--start-quiet MS] [--work DIR]\n"
+                 "          [--trace]\n",
                  self);
     std::exit(2);
 }
@@ -739,6 +750,8 @@ Options Parse(int argc, char** argv) {
             options.names = value();
         } else if (arg == "--runs") {
             options.runs = std::stoi(value());
+        } else if (arg == "--notices") {
+            options.notices = std::stoi(value());
         } else if (arg == "--quiet") {
             options.quiet = Ms(std::stod(value()));
         } else if (arg == "--start-quiet") {
@@ -753,7 +766,7 @@ Options Parse(int argc, char** argv) {
     }
     const bool programs = !options.trevalo.empty() || !options.variants.empty();
     if ((programs && options.list.empty()) || (!options.rofi.empty() && options.names.empty()) ||
-        options.runs < 1)
+        options.runs < 1 || options.notices < 1)
         Usage(argv[0]);
     return options;
 }

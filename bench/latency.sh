@@ -5,12 +5,13 @@
 #
 # Usage: bench/latency.sh [BUILD_DIR]   (default: build/bench; needs app/trevalo,
 #                                         bench/make_bench_list, bench/latency, bench/bare_window)
-# Environment: RUNS (default 5), LINKS (default 100000), QUIET_MS (default 250: the screen counts
-#              as settled when nothing changed for this long; START_QUIET_MS, default 1000, after
-#              a program's start), ROFI (default rofi; empty: skip
-#              it), VARIANTS ("LABEL=PROGRAM ...": other builds of the program, measured in the
-#              same runs and shown in a second table), TRACE=1 (every screen change as it
-#              happens).
+# Environment: RUNS (default 5), LINKS (default 100000), NOTICES (default 1: not-found notices
+#              opened and closed per run of the program, for more samples of a reload),
+#              QUIET_MS (default 250: the screen counts as settled when nothing changed for this
+#              long; START_QUIET_MS, default 1000, after a program's start), ROFI (default rofi;
+#              empty: skip it), VARIANTS ("LABEL=PROGRAM ...": other builds of the program,
+#              measured in the same runs and shown in a second table), TRACE=1 (every screen
+#              change as it happens).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -59,7 +60,7 @@ sed -e 's/  .*//' "$work/list.link" | iconv -f CP1251 -t UTF-8 >"$work/names.txt
 echo "$links links, list file $(stat -c %s "$work/list.link") bytes; $(nproc) cores;" \
     "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 args=(--trevalo "$program" --list "$work/list.link" --bare "$build/bench/bare_window"
-      --runs "$runs" --quiet "$quiet" --start-quiet "$start_quiet" --work "$work")
+      --runs "$runs" --notices "${NOTICES:-1}" --quiet "$quiet" --start-quiet "$start_quiet" --work "$work")
 if [[ -n $rofi ]]; then
     args+=(--rofi "$rofi" --names "$work/names.txt")
 else
