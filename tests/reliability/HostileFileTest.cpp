@@ -52,11 +52,31 @@ std::string Normalised(const std::string& bytes) {
     return out;
 }
 
+// A search and its outcome, worked out by hand by the step rules, for lines too long for the
+// step-by-step reference.
+struct Search {
+    std::string query;
+    int selected;
+    bool notFound;
+};
+
 struct Hostile {
     const char* name;
     std::string bytes;
     std::size_t lines;
+    std::vector<Search> searches = {};  // empty: the reference's outcomes
 };
+
+// Misses in each of the 1 MB files: "\x98" and "zzzz" are in no name, and a query holding "|"
+// cannot match, since no first line holds one and on the last line a "|" ends the name before it
+// can be matched. Each shows the notice and selects the first line.
+const std::vector<Search> Misses = {
+    {"|", 0, true}, {"\x98", 0, true}, {"m|", 0, true}, {"zzzz", 0, true}, {"  |", 0, true}};
+
+std::vector<Search> With(std::vector<Search> searches) {
+    searches.insert(searches.end(), Misses.begin(), Misses.end());
+    return searches;
+}
 
 std::vector<Hostile> HostileFiles() {
     const std::string megabyte(1 << 20, 'm');
@@ -65,9 +85,16 @@ std::vector<Hostile> HostileFiles() {
          std::string("ab\0cd", 5) + Sep + std::string("t\0u|v", 5) + "\r\n" +
              std::string("\0\0\0|\0\r\n", 7) + std::string("\0", 1),
          3},
-        {"1 MB name without \"|\"", megabyte + "\r\nnext" + Sep + "t\r\n", 2},
-        {"1 MB target", "a" + Sep + megabyte + "\r\n", 1},
-        {"1 MB of spaces and \"|\"", Repeat(" |", 1 << 19) + "\r\n", 1},
+        // The first line has no space and no "|": a space is first found in the second; "a" is in
+        // no name, only in the target beyond the "|".
+        {"1 MB name without \"|\"", megabyte + "\r\nnext" + Sep + "t\r\n", 2,
+         With({{" ", 1, false}, {"a", 0, true}, {"mm", 0, false}, {"ne", 1, false}})},
+        // After a match the next character is looked for from the name's second byte on.
+        {"1 MB target", "a" + Sep + megabyte + "\r\n", 1,
+         With({{" ", 0, false}, {"a", 0, false}, {"a ", 0, false}, {"m", 0, true}})},
+        // " |" over and over: the name is one space long.
+        {"1 MB of spaces and \"|\"", Repeat(" |", 1 << 19) + "\r\n", 1,
+         With({{" ", 0, false}, {"  ", 0, true}, {" |", 0, true}, {"a", 0, true}})},
         {"lines without \"|\"", "just a name\r\nanother\r\n  two  spaces\r\n", 3},
         {"lines that are only \"|\"", "|\r\n|\r\n||\r\n" + Sep + "\r\n|", 5},
         {"CR-only line ends", "one" + Sep + "1\rtwo" + Sep + "2\r\rthree\r", 4},
@@ -123,20 +150,25 @@ TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
             ASSERT_TRUE(line.ends_with(editable));
         }
 
-        for (const auto& query : QueriesFor(list)) {
+        std::vector<Search> searches = hostile.searches;
+        if (searches.empty()) {
+            ASSERT_TRUE(ReferenceAffordable(list)) << "give the outcomes of its searches";
+            for (const auto& query : QueriesFor(list)) {
+                const auto outcome = store::reference::LiteralRunSearch(list, query);
+                searches.push_back({query, outcome.selected, outcome.notFound});
+            }
+        }
+        for (const auto& search : searches) {
             store::test::SearchPanel panel(list);
-            panel.Type(query);
+            panel.Type(search.query);
             if (list.empty()) {
                 EXPECT_EQ(panel.selected, -1);
             } else {
                 EXPECT_GE(panel.selected, 0);
                 EXPECT_LT(panel.selected, static_cast<int>(list.size()));
             }
-            if (ReferenceAffordable(list)) {
-                const auto expected = store::reference::LiteralRunSearch(list, query);
-                EXPECT_EQ(panel.selected, expected.selected) << query;
-                EXPECT_EQ(panel.notFoundRuns == 1, expected.notFound) << query;
-            }
+            EXPECT_EQ(panel.selected, search.selected) << search.query;
+            EXPECT_EQ(panel.notFoundRuns == 1, search.notFound) << search.query;
         }
 
         file.Save(list);
