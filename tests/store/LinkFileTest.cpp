@@ -20,16 +20,17 @@ TEST_F(LinkFileTest, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
     struct Case {
         std::string bytes;
         EntryList lines;
+        std::string saved;
     } cases[] = {
-        {"", {}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\r\nb", {"a", "b"}},  // last line without a line end
-        {"a\nb\n", {"a", "b"}},
-        {"a\rb\r", {"a", "b"}},
-        {"a\r\rb\n\nc\r\n\r\n", {"a", "", "b", "", "c", ""}},
-        {"\r\n", {""}},
-        {"\n\r", {"", ""}},  // LF then a lone CR: two empty lines
-        {"a\n\r\nb", {"a", "", "b"}},
+        {"", {}, ""},
+        {"a\r\nb\r\n", {"a", "b"}, "a\r\nb\r\n"},
+        {"a\r\nb", {"a", "b"}, "a\r\nb\r\n"},  // last line without a line end
+        {"a\nb\n", {"a", "b"}, "a\r\nb\r\n"},
+        {"a\rb\r", {"a", "b"}, "a\r\nb\r\n"},
+        {"a\r\rb\n\nc\r\n\r\n", {"a", "", "b", "", "c", ""}, "a\r\n\r\nb\r\n\r\nc\r\n\r\n"},
+        {"\r\n", {""}, "\r\n"},
+        {"\n\r", {"", ""}, "\r\n\r\n"},  // LF then a lone CR: two empty lines
+        {"a\n\r\nb", {"a", "", "b"}, "a\r\n\r\nb\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -39,9 +40,7 @@ TEST_F(LinkFileTest, LineEndsAreReadInEveryFormAndWrittenAsCrLf) {
         file.Load(list);
         EXPECT_EQ(list, c.lines);
         file.Save(list);
-        std::string expected;
-        for (const auto& line : c.lines) expected.append(line).append("\r\n");
-        EXPECT_EQ(Read(Path()), expected);
+        EXPECT_EQ(Read(Path()), c.saved);
     }
 }
 
