@@ -208,7 +208,7 @@ deb_file() {
 }
 
 case_deb_build() {
-    need dpkg-deb dpkg-shlibdeps fakeroot
+    need dpkg-deb dpkg-shlibdeps file
     rm -rf "${TREVALO_DEB_DIR:?}"
     mkdir -p "$TREVALO_DEB_DIR"
     (cd "$TREVALO_DEB_DIR" &&
