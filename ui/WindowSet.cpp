@@ -41,9 +41,10 @@ void WindowSet::ShowMainWindow() {
 // Hiding a window activates the program's topmost remaining window before the hide returns.
 // When that is the main window, its activation rebuilds the list's rounded clip for the list's
 // size at that moment, collapses the list and reloads it, all between the two width settings
-// here; setting the open width afterwards leaves the list open and freshly loaded. When the hide
-// activates another dialog instead (a notice over the editor), the list only goes from the wider
-// width to the open one.
+// here. The first makes that clip wider than the open list, so its rounded corners fall beyond
+// the open list's right edge instead of cutting into it; the second leaves the list open at its
+// full width and freshly loaded. When the hide activates another dialog instead (a notice over
+// the editor), the list only goes from the wider width to the open one.
 void WindowSet::HideOverList(DialogWindow& dialog) {
     Panel().SetListWidth(ListWidthWhileHiding);
     WindowStack::Instance().Hide(&dialog);
