@@ -45,6 +45,33 @@ case_open_by_double_click_and_enter() {
     expect_opened "${DOCS[1]}" "${NEWS[1]}"
 }
 
+# The pill as it looks now, as a checksum of its pixels.
+pill_look() {
+    import -window root -crop "31x12+$((MAIN_X + 152))+$((MAIN_Y + 290))" -depth 8 rgb:- | md5sum
+}
+pill_differs_from() { [[ $(pill_look) != "$1" ]]; }
+# Fully collapsed (probed just right of the list's left edge) and the open-list pill back.
+list_closed_with_pill() {
+    ! pixel_is $((MAIN_X + 191 + 5)) $((MAIN_Y + 50 + 250)) "$LIST_COLOUR" && [[ $(pill_look) == "$1" ]]
+}
+
+# The second press of a double click lands on the other pill, which the first click put on top;
+# it is no click there, so the list opens (or closes) as for one click.
+case_double_click_list_pictures() {
+    write_list "${MAIL[@]}"
+    start_x
+    start_app
+    local closed_look
+    closed_look=$(pill_look)
+    click_main 167 296 2
+    wait_for 10 "the list to slide open" list_is_open
+    wait_for 10 "the close-list pill" pill_differs_from "$closed_look"
+    click_main 167 296 2
+    wait_for 10 "the list to slide closed with the open-list pill back" \
+        list_closed_with_pill "$closed_look"
+    expect_app_running
+}
+
 case_delete_key() {
     write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
     start_x

@@ -87,6 +87,27 @@ TEST_F(LinkPanelTest, TheOtherPictureReversesASlideFromWhereItIs) {
     EXPECT_EQ(Slide(), Range(58, 0, -2));
 }
 
+// Through the window, as the pointer delivers it: the second press lands on the other picture,
+// which the first click has put on top.
+TEST_F(LinkPanelTest, ADoubleClickOnTheOpenOrCloseListPictureIsOneClick) {
+    Start();
+    QWindow* window = mainWindow->windowHandle();
+    const QPoint pill = Panel().OpenListPicture()->geometry().center();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
+    EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
+    EXPECT_EQ(Panel().MenuOpening(), 1);
+    EXPECT_TRUE(Panel().SearchField()->isEnabled());
+    Slide();
+    EXPECT_EQ(Panel().ListWidth(), 200);
+
+    QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
+    EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
+    EXPECT_EQ(Panel().MenuOpening(), 0);
+    EXPECT_FALSE(Panel().SearchField()->isEnabled());
+    Slide();
+    EXPECT_EQ(Panel().ListWidth(), 0);
+}
+
 TEST_F(LinkPanelTest, OpeningAnOpenListStopsOnTheFirstTick) {
     Start();
     OpenList();

@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <filesystem>
 
 #include "UiFixture.h"
@@ -18,6 +20,7 @@
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
+#include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
 
 namespace trevalo::test {
@@ -231,6 +234,21 @@ TEST_F(MainWindowTest, PicturesPressedWithAnotherButtonComeBackWithoutActing) {
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(shell.connectionQueries, 0);
     EXPECT_EQ(Main().StatusStrip()->height(), 0);
+}
+
+// Unlike the pictures that act on a click, these act on the second press and release as well.
+TEST_F(MainWindowTest, PicturesWiredToPressAndReleaseActOnBothHalvesOfADoubleClick) {
+    Start();
+    QWindow* window = mainWindow->windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, Main().IndicatorPicture()->geometry().center());
+    EXPECT_EQ(shell.connectionQueries, 2);
+    EXPECT_EQ(Main().StatusStrip()->height(), 0);  // opened, then closed again
+    EXPECT_TRUE(Main().IndicatorPicture()->IsShown());
+
+    QSignalSpy adds(&mainWindow->Panel(), &ui::LinkPanel::AddRequested);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, Panel().AddLinkPicture()->geometry().center());
+    EXPECT_EQ(adds.count(), 2);
+    EXPECT_TRUE(Panel().AddLinkPicture()->IsShown());
 }
 
 TEST_F(MainWindowTest, QuickLaunchButtonsOpenTheirFixedTargetsOwnedByTheMainWindow) {

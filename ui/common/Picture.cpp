@@ -68,9 +68,11 @@ void Picture::mouseReleaseEvent(QMouseEvent* event) {
     if (click) emit Click();
 }
 
-// The second press of a double click is an ordinary press here.
+// The second press of a double click is a press for the press and release handlers, but its
+// release is no click: a picture reports one click per double click.
 void Picture::mouseDoubleClickEvent(QMouseEvent* event) {
-    mousePressEvent(event);
+    leftPressed_ = false;
+    emit MouseDown(event->button());
 }
 
 }  // namespace trevalo::ui

@@ -34,7 +34,7 @@ public:
 signals:
     void MouseDown(Qt::MouseButton button);
     void MouseUp(Qt::MouseButton button);
-    // A left press and release both on the picture.
+    // A left press and release both on the picture; not for the second press of a double click.
     void Click();
 
 protected:
