@@ -1,5 +1,6 @@
-// The shell on Linux desktops: targets go to xdg-open, the quick-launch programs are the
-// desktop's defaults, and the connection is what the network service (or the routing table) says.
+// The shell on Linux desktops: programs and desktop entries are started, other targets go to
+// xdg-open, the quick-launch programs are the desktop's defaults, and the connection is what the
+// network service (or the routing table) says.
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +66,33 @@ bool DefaultRouteUp() {
 bool LooksLikeUrl(const QString& target) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     return scheme.match(target).hasMatch();
+}
+
+// "~/…" names a place in the home folder, "~" the home folder itself.
+QString WithHomeFolder(const QString& target) {
+    if (target == u"~") return QDir::homePath();
+    if (target.startsWith(QStringLiteral("~/"))) return QDir::homePath() + target.mid(1);
+    return target;
+}
+
+// How a target opens, decided by what it names, as the Windows shell decides by the file's type.
+enum class TargetKind {
+    Program,       // a file with an execute bit that is a program or a "#!" script
+    DesktopEntry,  // a ".desktop" file: the application it describes
+    Other,         // for xdg-open
+};
+
+TargetKind KindOf(const QString& target) {
+    const QFileInfo info(target);
+    if (!info.isFile()) return TargetKind::Other;
+    if (target.endsWith(QStringLiteral(".desktop"))) return TargetKind::DesktopEntry;
+    if (!info.isExecutable()) return TargetKind::Other;
+    // Files on a disk shared with Windows often carry the execute bit whatever they hold; only
+    // what the system can start is started.
+    QFile file(target);
+    if (!file.open(QIODevice::ReadOnly)) return TargetKind::Other;
+    const QByteArray start = file.read(4);
+    return start == "\177ELF" || start.startsWith("#!") ? TargetKind::Program : TargetKind::Other;
 }
 
 // The Windows shell opens "www.…" in the browser; xdg-open would look for a file of that name.
@@ -139,9 +167,12 @@ public:
             case FixedTarget::SystemRoot:
                 Open(QStringLiteral("/"));
                 break;
-            case FixedTarget::Documents:
-                Open(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            case FixedTarget::Documents: {
+                const QString documents =
+                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+                Open(QFileInfo(documents).isDir() ? documents : QDir::homePath());
                 break;
+            }
             case FixedTarget::TextEditor:
                 LaunchDefault({{QStringLiteral("xdg-mime"),
                                 {QStringLiteral("query"), QStringLiteral("default"),
@@ -210,14 +241,29 @@ private:
         process->start();
     }
 
+    // Reported from the event loop, like the failures that come when a program has ended.
+    void FailLater(const QString& message) {
+        QTimer::singleShot(0, &processes_, [this, message] { Fail(message); });
+    }
+
+    // `target` as the user wrote it.
     void Open(const QString& target) {
         if (target.isEmpty()) return;
-        const QString handed = desktop::OpenerArgument(WithGuessedScheme(target));
+        const QString named = WithHomeFolder(target);
+        switch (KindOf(named)) {
+            case TargetKind::Program:
+                StartProgram(target, QFileInfo(named).absoluteFilePath());
+                return;
+            case TargetKind::DesktopEntry:
+                LaunchDesktopFile(QFileInfo(named).absoluteFilePath(), QString(),
+                                  QStringLiteral("\"%1\"").arg(Shown(target)));
+                return;
+            case TargetKind::Other:
+                break;
+        }
+        const QString handed = desktop::OpenerArgument(WithGuessedScheme(named));
         if (handed.toLocal8Bit().size() > kLongestArgument) {
-            // Reported from the event loop, like every other failure to open.
-            QTimer::singleShot(0, &processes_, [this, target, handed] {
-                Fail(OpenFailure(target, handed, kTooLong));
-            });
+            FailLater(OpenFailure(target, handed, kTooLong));
             return;
         }
         QElapsedTimer started;
@@ -255,8 +301,6 @@ private:
             });
     }
 
-    // gio and gtk-launch know every kind of entry (terminal, D-Bus activated); without them the
-    // entry's Exec line is run directly.
     void LaunchDesktopEntry(const QString& id, const QString& what) {
         const QString file = FindDesktopFile(id);
         if (file.isEmpty()) {
@@ -264,6 +308,22 @@ private:
                      .arg(what, id));
             return;
         }
+        LaunchDesktopFile(file, id, what);
+    }
+
+    // A program started directly and detached, without arguments, in the working folder: it
+    // outlives the launcher, as a program the Windows shell starts does.
+    void StartProgram(const QString& target, const QString& program) {
+        QProcess process;
+        process.setProgram(program);
+        process.setStandardInputFile(QProcess::nullDevice());
+        if (!process.startDetached())
+            FailLater(QStringLiteral("Не удалось запустить \"%1\".").arg(Shown(target)));
+    }
+
+    // gio and gtk-launch know every kind of entry (terminal, D-Bus activated); without them the
+    // entry's Exec line is run directly. gtk-launch finds an entry by its desktop id only.
+    void LaunchDesktopFile(const QString& file, const QString& id, const QString& what) {
         const auto reportFailure = [this, what](int exitCode, const QByteArray&) {
             if (exitCode != 0) Fail(QStringLiteral("Не удалось запустить %1.").arg(what));
         };
@@ -271,7 +331,8 @@ private:
             Run(QStringLiteral("gio"), {QStringLiteral("launch"), file}, false, reportFailure);
             return;
         }
-        if (!QStandardPaths::findExecutable(QStringLiteral("gtk-launch")).isEmpty()) {
+        if (!id.isEmpty() &&
+            !QStandardPaths::findExecutable(QStringLiteral("gtk-launch")).isEmpty()) {
             Run(QStringLiteral("gtk-launch"), {id}, false, reportFailure);
             return;
         }
@@ -281,8 +342,8 @@ private:
         if (entry.open(QIODevice::ReadOnly))
             command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()));
         if (command.argv.isEmpty()) {
-            Fail(QStringLiteral("Не удалось запустить %1: в описании %2 нет команды запуска.")
-                     .arg(what, file));
+            FailLater(QStringLiteral("Не удалось запустить %1: в описании %2 нет команды запуска.")
+                          .arg(what, file));
             return;
         }
         if (command.terminal)
@@ -295,8 +356,8 @@ private:
         process.setArguments(command.argv);
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
-            Fail(QStringLiteral("Не удалось запустить %1: программа %2 не запускается.")
-                     .arg(what, process.program()));
+            FailLater(QStringLiteral("Не удалось запустить %1: программа %2 не запускается.")
+                          .arg(what, process.program()));
     }
 
     QObject processes_;  // parent of the openers still running

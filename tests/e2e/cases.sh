@@ -241,7 +241,8 @@ case_search_no_match() {
         fail "the not-found notice came back for a text that matches"
 }
 
-# The three folder buttons hand the opener the working folder, the root and the documents folder.
+# The three folder buttons hand the opener the working folder, the root and the documents folder,
+# or the home folder while there is no documents folder.
 case_quick_launch_folders() {
     start_x
     start_app
@@ -250,7 +251,10 @@ case_quick_launch_folders() {
     click_main 100 128  # "Системный диск"
     expect_opened "$(realpath "$WORKDIR")" /
     click_main 100 152  # "Папка Документы"
-    expect_opened "$(realpath "$WORKDIR")" / "$E2E_TMP/home/Documents"
+    expect_opened "$(realpath "$WORKDIR")" / "$E2E_TMP/home"
+    mkdir "$E2E_TMP/home/Documents"
+    click_main 100 152
+    expect_opened "$(realpath "$WORKDIR")" / "$E2E_TMP/home" "$E2E_TMP/home/Documents"
 }
 
 # The window follows the pointer while the button is held and stays where it was released.

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@ namespace fs = std::filesystem;
 struct Call {
     std::string program;
     std::string pid;
+    std::string parent;  // the parent's process id
     std::string cwd;
     std::vector<std::string> args;
 };
@@ -73,18 +75,23 @@ protected:
         QDir::setCurrent(previousDir_);
     }
 
-    // A program on PATH that records its call, runs `body` and records that it ended. Openers
-    // run at the same time, so each record is appended in one write. The script is written
-    // beside and renamed into place: an opener of the previous case may still be reading the
-    // old one.
+    // A program on PATH that records its call, runs `body` and records that it ended.
     void Stub(const std::string& name, const std::string& body = "exit 0") {
-        const fs::path file = bin_ / name;
-        const fs::path next = bin_ / ("." + name + "." + std::to_string(++stubs_));
+        Recorder(bin_ / name, name, body);
+    }
+
+    // A script at `file` that records its call as `name`, runs `body` and records that it ended.
+    // Programs run at the same time, so each record is appended in one write. The script is
+    // written beside and renamed into place: a program of the previous case may still be reading
+    // the old one.
+    void Recorder(const fs::path& file, const std::string& name,
+                  const std::string& body = "exit 0") {
+        const fs::path next = file.parent_path() / ("." + std::to_string(++stubs_) + ".new");
         const std::string log = "'" + log_.string() + "'";
         WriteBytes(next, "#!/bin/sh\n{ printf '%s\\0' '" + name +
-                             "' $$ \"$PWD\" \"$@\"; printf '\\n'; } > " + log + ".$$\n/bin/cat " +
-                             log + ".$$ >> " + log + "\n/bin/rm -f " + log + ".$$\n(\n" + body +
-                             "\n)\nstatus=$?\necho $$ >> '" + exits_.string() +
+                             "' $$ $PPID \"$PWD\" \"$@\"; printf '\\n'; } > " + log +
+                             ".$$\n/bin/cat " + log + ".$$ >> " + log + "\n/bin/rm -f " + log +
+                             ".$$\n(\n" + body + "\n)\nstatus=$?\necho $$ >> '" + exits_.string() +
                              "'\nexit $status\n");
         fs::permissions(next, fs::perms::owner_all);
         fs::rename(next, file);
@@ -101,7 +108,8 @@ protected:
             for (std::size_t nul; (nul = log.find('\0', from)) < end; from = nul + 1)
                 fields.push_back(log.substr(from, nul - from));
             fields.push_back(log.substr(from, end - from));
-            calls.push_back({fields[0], fields[1], fields[2], {fields.begin() + 3, fields.end()}});
+            calls.push_back(
+                {fields[0], fields[1], fields[2], fields[3], {fields.begin() + 4, fields.end()}});
         }
         return calls;
     }
@@ -231,28 +239,208 @@ TEST_F(ShellLinuxTest, ReportsAMissingOpener) {
     EXPECT_NE(failures_[0].find("xdg-open"), std::string::npos);
 }
 
-TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {
-    fs::create_directories(root_.path() / "config");
-    fs::create_directories(root_.path() / "home" / "Документы");
-    WriteBytes(root_.path() / "config" / "user-dirs.dirs",
-               "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
+TEST_F(ShellLinuxTest, AHomePrefixNamesTheHomeFolder) {
+    const std::string home = (root_.path() / "home").string();
     const struct {
-        FixedTarget target;
+        std::string target;  // Windows-1251
         std::string expected;
     } cases[] = {
-        {FixedTarget::WorkingDirectory, work_.string()},
-        {FixedTarget::SystemRoot, "/"},
-        {FixedTarget::Documents, (root_.path() / "home" / "Документы").string()},
+        {"~/notes.txt", home + "/notes.txt"},
+        {"~/\xCC\xEE\xE8 \xF4\xE0\xE9\xEB\xFB/", home + "/Мои файлы/"},
+        {"~", home},
+        {"~notes.txt", "~notes.txt"},
+        {"docs/~/notes.txt", "docs/~/notes.txt"},
     };
     Stub("xdg-open");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        fs::remove(log_);
+        shell().ShellOpen(0, c.target);
+        ASSERT_TRUE(WaitForCalls(1));
+        Settle();
+        ASSERT_EQ(Calls().size(), 1u);
+        EXPECT_EQ(Calls()[0].args, std::vector<std::string>{c.expected});
+    }
+    EXPECT_TRUE(failures_.empty());
+}
+
+// As the Windows shell starts a program: directly, without arguments, in the working folder,
+// detached (the program's parent is not the launcher), and never through a command shell.
+TEST_F(ShellLinuxTest, StartsProgramsAndScriptsThemselves) {
+    fs::create_directories(root_.path() / "home" / "bin");
+    Recorder(work_ / "my tool", "my tool");
+    Recorder(root_.path() / "home" / "bin" / "home tool", "home tool");
+    Recorder(work_ / "a;touch injected", "odd name");
+    fs::copy_file(TREVALO_MARKER, work_ / "marker program");
+    Stub("xdg-open");
+    const struct {
+        std::string target;
+        std::string program;
+    } cases[] = {
+        {"my tool", "my tool"},
+        {"~/bin/home tool", "home tool"},
+        {"a;touch injected", "odd name"},
+        {(work_ / "my tool").string(), "my tool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        fs::remove(log_);
+        shell().ShellOpen(0, c.target);
+        ASSERT_TRUE(WaitForCalls(1));
+        Settle();
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u) << "started once, and nothing handed to the opener";
+        EXPECT_EQ(calls[0].program, c.program);
+        EXPECT_EQ(calls[0].cwd, work_.string());
+        EXPECT_TRUE(calls[0].args.empty());
+        EXPECT_NE(calls[0].parent, std::to_string(::getpid())) << "not detached";
+    }
+    EXPECT_FALSE(fs::exists(work_ / "injected"));
+
+    // A compiled program, recognised by its header.
+    shell().ShellOpen(0, "marker program");
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(work_ / "trevalo-marker.txt"); }));
+    EXPECT_EQ(ReadBytes(work_ / "trevalo-marker.txt"), "0") << "no arguments are passed";
+    Settle();
+    EXPECT_TRUE(failures_.empty());
+}
+
+// A file is started only when it has an execute bit and is something the system can start: disks
+// shared with Windows give every file the execute bit.
+TEST_F(ShellLinuxTest, FilesThatAreNoProgramsGoToTheOpener) {
+    WriteBytes(work_ / "notes.txt", "not a program\n");
+    fs::permissions(work_ / "notes.txt", fs::perms::owner_all);
+    WriteBytes(work_ / "empty", "");
+    fs::permissions(work_ / "empty", fs::perms::owner_all);
+    Recorder(work_ / "script.sh", "script.sh");
+    fs::permissions(work_ / "script.sh", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(work_ / "folder");
+    Stub("xdg-open");
+    for (const std::string target : {"notes.txt", "empty", "script.sh", "folder"}) {
+        SCOPED_TRACE(target);
+        fs::remove(log_);
+        shell().ShellOpen(0, target);
+        ASSERT_TRUE(WaitForCalls(1));
+        Settle();
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].program, "xdg-open");
+        EXPECT_EQ(calls[0].args, std::vector<std::string>{target});
+    }
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(ShellLinuxTest, ReportsAProgramThatCannotStart) {
+    WriteBytes(work_ / "broken", "#!/nonexistent/interpreter\n");
+    fs::permissions(work_ / "broken", fs::perms::owner_all);
+    Stub("xdg-open");
+    shell().ShellOpen(0, "broken");
+    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    Settle();
+    EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось запустить \"broken\"."});
+    EXPECT_TRUE(Calls().empty()) << "handed to the opener";
+}
+
+// A desktop entry starts the application it describes, through gio when there is one, otherwise
+// by its Exec line; gtk-launch cannot take a file.
+TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
+    using Args = std::vector<std::string>;
+    const std::string app = (bin_ / "app").string();
+    const auto entry = [&](const std::string& body) {
+        WriteBytes(work_ / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\n" + body);
+    };
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> launchers;  // on PATH
+        std::string program;
+        Args args;
+    } cases[] = {
+        {"gio",
+         "Exec=" + app + " --flag %F\n",
+         {"gio", "gtk-launch"},
+         "gio",
+         Args{"launch", (work_ / "tool.desktop").string()}},
+        {"Exec line", "Exec=" + app + " --flag %F\n", {"gtk-launch"}, "app", Args{"--flag"}},
+        {"in a terminal",
+         "Exec=" + app + " --flag\nTerminal=true\n",
+         {},
+         "x-terminal-emulator",
+         Args{"-e", app, "--flag"}},
+    };
+    Stub("xdg-open");
+    Stub("app");
+    Stub("x-terminal-emulator");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bin_ / "gio");
+        fs::remove(bin_ / "gtk-launch");
+        for (const auto& launcher : c.launchers) Stub(launcher);
+        entry(c.body);
+        fs::remove(log_);
+        shell().ShellOpen(0, "tool.desktop");
+        ASSERT_TRUE(WaitForCalls(1));
+        Settle();
+        const auto calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].program, c.program);
+        EXPECT_EQ(calls[0].args, c.args);
+    }
+    EXPECT_TRUE(failures_.empty());
+
+    fs::remove(bin_ / "gio");
+    entry("");
+    shell().ShellOpen(0, "tool.desktop");
+    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    Settle();
+    EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось запустить \"tool.desktop\": в "
+                                                  "описании " +
+                                                  (work_ / "tool.desktop").string() +
+                                                  " нет команды запуска."});
+}
+
+TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {
+    const fs::path home = root_.path() / "home";
+    const fs::path userDirs = root_.path() / "config" / "user-dirs.dirs";
+    fs::create_directories(userDirs.parent_path());
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        FixedTarget target;
+        std::string expected;
+    } cases[] = {
+        {"working folder", [] {}, FixedTarget::WorkingDirectory, work_.string()},
+        {"root", [] {}, FixedTarget::SystemRoot, "/"},
+        {"documents folder of the desktop's settings",
+         [&] {
+             fs::create_directories(home / "Документы");
+             WriteBytes(userDirs, "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
+         },
+         FixedTarget::Documents, (home / "Документы").string()},
+        {"that folder missing", [&] { fs::remove(home / "Документы"); }, FixedTarget::Documents,
+         home.string()},
+        {"no settings, the usual folder",
+         [&] {
+             fs::remove(userDirs);
+             fs::create_directories(home / "Documents");
+         },
+         FixedTarget::Documents, (home / "Documents").string()},
+        {"no settings and no folder", [&] { fs::remove(home / "Documents"); },
+         FixedTarget::Documents, home.string()},
+    };
+    Stub("xdg-open");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
         fs::remove(log_);
         shell().OpenFixed(0, c.target);
         ASSERT_TRUE(WaitForCalls(1));
+        Settle();
         const auto calls = Calls();
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].args, std::vector<std::string>{c.expected});
     }
+    EXPECT_TRUE(failures_.empty());
 }
 
 class ShellLinuxDefaultAppTest : public ShellLinuxTest {
