@@ -48,21 +48,32 @@ std::string TempNameFor(const std::filesystem::path& path) {
            std::to_string(rng() % 1000000007);
 }
 
-// A symbolic link is followed so that the file it names is replaced and the link stays a link.
-std::filesystem::path FollowLinks(std::filesystem::path path) {
+// A symbolic link to a regular file, or to nothing yet, is followed so that the file it names is
+// replaced and the link stays a link. A link to anything else (a device, a named pipe) is itself
+// replaced: a save never writes into those.
+std::filesystem::path SaveTarget(const std::filesystem::path& requested) {
+    std::filesystem::path path = requested;
     std::error_code ec;
     for (int hops = 0; hops < 40 && std::filesystem::is_symlink(path, ec); ++hops) {
         const auto link = std::filesystem::read_symlink(path, ec);
         if (ec) ThrowErrno(ec.value());
         path = link.is_absolute() ? link : path.parent_path() / link;
     }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return requested;
     return path;
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
 }
 
 }  // namespace
 
-void ReplaceFileAtomically(const std::filesystem::path& requested, std::string_view data) {
-    const std::filesystem::path path = FollowLinks(requested);
+FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, std::string_view data,
+                                   const std::function<void()>& beforeReplace) {
+    const std::filesystem::path path = SaveTarget(requested);
     // Fail before writing anything when the target is a directory (rename() would refuse anyway).
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) ThrowErrno(EISDIR);
@@ -78,7 +89,8 @@ void ReplaceFileAtomically(const std::filesystem::path& requested, std::string_v
 
     // Keep the existing file's permissions; a new file gets the process's default.
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) ::fchmod(temp.fd(), st.st_mode & 07777);
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(temp.fd(), st.st_mode & 07777);
 
     const char* p = data.data();
     std::size_t left = data.size();
@@ -92,8 +104,13 @@ void ReplaceFileAtomically(const std::filesystem::path& requested, std::string_v
         left -= static_cast<std::size_t>(n);
     }
     if (::fsync(temp.fd()) != 0) ThrowErrno(errno);
+    if (::fstat(temp.fd(), &st) != 0) ThrowErrno(errno);
+    const FileIdentity written{
+        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+        static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
     temp.Close();
 
+    if (beforeReplace) beforeReplace();
     if (::rename(temp.path().c_str(), path.c_str()) != 0) ThrowErrno(errno);
     temp.Commit();
 
@@ -103,6 +120,7 @@ void ReplaceFileAtomically(const std::filesystem::path& requested, std::string_v
         ::fsync(dfd);
         ::close(dfd);
     }
+    return written;
 }
 
 }  // namespace trevalo::platform

@@ -10,50 +10,16 @@
 #include <string>
 #include <system_error>
 
+#include "WindowsFiles.h"
+
 namespace trevalo::platform {
 namespace {
 
-// The system's own text for a Windows error code in UTF-8, like the rest of the program's
-// messages (the standard library's system_category gives it in the ANSI code page).
-class WindowsErrorCategory final : public std::error_category {
-public:
-    const char* name() const noexcept override { return "windows"; }
-
-    std::string message(int code) const override {
-        wchar_t* buffer = nullptr;
-        const DWORD length = ::FormatMessageW(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                FORMAT_MESSAGE_IGNORE_INSERTS,
-            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-        std::string text;
-        if (length > 0) {
-            const int size = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length),
-                                                   nullptr, 0, nullptr, nullptr);
-            text.resize(static_cast<std::size_t>(size));
-            ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), text.data(), size,
-                                  nullptr, nullptr);
-        }
-        if (buffer) ::LocalFree(buffer);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-            text.pop_back();
-        return text.empty() ? "Windows error " + std::to_string(code) : text;
-    }
-
-    std::error_condition default_error_condition(int code) const noexcept override {
-        return std::system_category().default_error_condition(code);
-    }
-};
-
-const std::error_category& WindowsCategory() {
-    static const WindowsErrorCategory category;
-    return category;
-}
-
 [[noreturn]] void ThrowError(DWORD code) {
-    throw std::system_error(static_cast<int>(code), WindowsCategory());
+    ThrowWindowsError(code);
 }
 [[noreturn]] void ThrowLastError() {
-    ThrowError(::GetLastError());
+    ThrowLastWindowsError();
 }
 
 // Closes and deletes the temporary file unless it was moved into place.
@@ -89,7 +55,8 @@ std::wstring TempNameFor(const std::filesystem::path& path) {
 
 }  // namespace
 
-void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view data) {
+FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, std::string_view data,
+                                   const std::function<void()>& beforeReplace) {
     // Fail before writing anything when the target is a directory; Windows reports "access denied"
     // for creating a file over one.
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -116,7 +83,10 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view d
         left -= written;
     }
     if (!::FlushFileBuffers(temp.handle())) ThrowLastError();
+    const FileIdentity written = IdentityOfHandle(temp.handle());
     temp.Close();
+
+    if (beforeReplace) beforeReplace();
 
     // Virus scanners, indexers and sync clients open files for a moment; a target they hold is
     // tried again for about half a second before the save fails.
@@ -130,6 +100,7 @@ void ReplaceFileAtomically(const std::filesystem::path& path, std::string_view d
         ::Sleep(50);
     }
     temp.Commit();
+    return written;
 }
 
 }  // namespace trevalo::platform

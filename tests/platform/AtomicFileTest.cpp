@@ -84,3 +84,44 @@ TEST(AtomicFileTest, FailsWithTheSystemsReasonWhenTheFolderIsMissing) {
 
 }  // namespace
 }  // namespace trevalo::platform::test
+
+namespace trevalo::platform::test {
+namespace {
+
+// The last look before the new content takes the name: it runs with the new content complete
+// beside the old file, and an exception from it leaves the old file and nothing else.
+TEST(AtomicFileTest, TheLastLookCanStopTheReplacement) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+
+    struct Stop {};
+    std::vector<std::string> seen;
+    EXPECT_THROW(ReplaceFileAtomically(file, "new\r\n",
+                                       [&] {
+                                           for (const auto& name : Listing(dir.path()))
+                                               if (name != "list.link")
+                                                   seen.push_back(ReadBytes(dir.path() / name));
+                                           throw Stop{};
+                                       }),
+                 Stop);
+    EXPECT_EQ(seen, std::vector<std::string>{"new\r\n"});
+    EXPECT_EQ(ReadBytes(file), "old\r\n");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"list.link"});
+
+    bool looked = false;
+    const FileIdentity written = ReplaceFileAtomically(file, "newer\r\n", [&] { looked = true; });
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(ReadBytes(file), "newer\r\n");
+    // What the file system says of the file now, but for the status change time that the rename
+    // may have moved on.
+    const auto now = IdentityOf(file);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->device, written.device);
+    EXPECT_EQ(now->file, written.file);
+    EXPECT_EQ(now->size, 7u);
+    EXPECT_EQ(now->modified, written.modified);
+}
+
+}  // namespace
+}  // namespace trevalo::platform::test
