@@ -8,13 +8,13 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <system_error>
 #include <thread>
 
 #include "LineSplit.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileAccess.h"
 
 namespace trevalo::store {
 namespace {
@@ -35,10 +35,6 @@ std::string Reason(const std::string& message) {
         reason.pop_back();
     if (!reason.empty() && reason.back() == '.') reason.pop_back();
     return reason;
-}
-
-std::string ErrnoReason() {
-    return errno != 0 ? std::generic_category().message(errno) : std::string("Unknown error");
 }
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path,
@@ -65,17 +61,12 @@ std::size_t NextProgress(const std::atomic<std::size_t>& progress, std::size_t s
     return progress.load(std::memory_order_acquire);
 }
 
-std::size_t ReadAtOnce(std::istream& file, char* buffer, std::size_t capacity) {
-    file.read(buffer, static_cast<std::streamsize>(capacity));
-    return static_cast<std::size_t>(file.gcount());
-}
-
 // Reads into `buffer` until it is full or the file ends; returns how much was read. A large file
 // is read piece by piece while a second thread splits the lines that have arrived, so that the
-// split costs hardly more than the read. A read error is left in `file` and errno.
-std::size_t ReadSplitting(std::istream& file, char* buffer, std::size_t capacity,
+// split costs hardly more than the read.
+std::size_t ReadSplitting(platform::InputFile& file, char* buffer, std::size_t capacity,
                           LineSplitter& splitter) {
-    if (capacity < kSplitAlongsideFrom) return ReadAtOnce(file, buffer, capacity);
+    if (capacity < kSplitAlongsideFrom) return file.Read(buffer, capacity);
 
     // How much has arrived; the top bit says the reading is over.
     constexpr std::size_t kOver = ~(~std::size_t{0} >> 1);
@@ -94,64 +85,84 @@ std::size_t ReadSplitting(std::istream& file, char* buffer, std::size_t capacity
             }
         });
     } catch (const std::system_error&) {
-        return ReadAtOnce(file, buffer, capacity);  // no thread to be had: Finish splits it all
+        return file.Read(buffer, capacity);  // no thread to be had: Finish splits it all
     }
 
     std::size_t size = 0;
-    while (size < capacity) {
-        file.read(buffer + size, static_cast<std::streamsize>(std::min(kPiece, capacity - size)));
-        size += static_cast<std::size_t>(file.gcount());
-        if (!file) break;
-        progress.store(size, std::memory_order_release);
+    const auto over = [&] {
+        progress.store(size | kOver, std::memory_order_release);
         progress.notify_one();
+        splitting.join();
+    };
+    try {
+        while (size < capacity) {
+            const std::size_t piece = std::min(kPiece, capacity - size);
+            const std::size_t got = file.Read(buffer + size, piece);
+            size += got;
+            if (got < piece) break;
+            progress.store(size, std::memory_order_release);
+            progress.notify_one();
+        }
+    } catch (...) {
+        over();
+        throw;
     }
-    progress.store(size | kOver, std::memory_order_release);
-    progress.notify_one();
-    splitting.join();
+    over();
     if (splitError) std::rethrow_exception(splitError);
     return size;
 }
 
+std::string TooLarge(std::uint64_t limit) {
+    constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
+    return "File too large (more than " +
+           (limit % MiB == 0 ? std::to_string(limit / MiB) + " MiB"
+                             : std::to_string(limit) + " bytes") +
+           ")";
+}
+
 }  // namespace
 
-LinkFile::LinkFile(std::filesystem::path path) : path_(std::move(path)) {}
+LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize)
+    : path_(std::move(path)), maxSize_(maxSize) {}
 
 void LinkFile::EnsureExists() const {
-    // Appending creates a missing file and leaves an existing one as it is.
-    errno = 0;
-    std::ofstream file(path_, std::ios::binary | std::ios::app);
-    if (!file) Fail("Cannot create file", path_, ErrnoReason());
-    file.close();
-    if (file.fail()) Fail("Cannot create file", path_, ErrnoReason());
+    try {
+        platform::CreateUnlessPresent(path_);
+    } catch (const std::system_error& e) {
+        Fail("Cannot create file", path_, e.code().message());
+    }
 }
 
 void LinkFile::Load(EntryList& list) const {
-    errno = 0;
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) Fail("Cannot open file", path_, ErrnoReason());
+    try {
+        platform::InputFile file(path_);
+        const platform::FileIdentity identity = file.Identity();
+        if (identity.size > maxSize_) Fail("Cannot open file", path_, TooLarge(maxSize_));
 
-    // The size is only a hint (the file may change meanwhile); one spare byte lets a file of the
-    // expected size end in a single read.
-    std::error_code ec;
-    const auto hint = std::filesystem::file_size(path_, ec);
-    std::size_t capacity = (ec ? 0 : static_cast<std::size_t>(hint)) + 1;
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    // A reload usually finds as many lines as the list already has.
-    LineSplitter splitter(list.size());
-    std::size_t size = ReadSplitting(file, bytes.get(), capacity, splitter);
-    while (file) {  // the file has grown since its size was taken
-        auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
-        std::memcpy(larger.get(), bytes.get(), size);
-        bytes = std::move(larger);
-        capacity *= 2;
-        splitter.Restart();  // its lines pointed into the old buffer
-        file.read(bytes.get() + size, static_cast<std::streamsize>(capacity - size));
-        size += static_cast<std::size_t>(file.gcount());
+        // The size is only a hint (the file may change meanwhile); one spare byte lets a file of
+        // the expected size end in a single read.
+        std::size_t capacity = static_cast<std::size_t>(identity.size) + 1;
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        // A reload usually finds as many lines as the list already has.
+        LineSplitter splitter(list.size());
+        std::size_t size = ReadSplitting(file, bytes.get(), capacity, splitter);
+        while (size == capacity) {  // the file has grown since its size was taken
+            if (size > maxSize_) Fail("Cannot open file", path_, TooLarge(maxSize_));
+            const std::size_t larger = static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxSize_ + 1));
+            auto grown = std::make_unique_for_overwrite<char[]>(larger);
+            std::memcpy(grown.get(), bytes.get(), size);
+            bytes = std::move(grown);
+            capacity = larger;
+            splitter.Restart();  // its lines pointed into the old buffer
+            size += file.Read(bytes.get() + size, capacity - size);
+        }
+
+        auto lines = splitter.Finish({bytes.get(), size});
+        list = EntryList(std::move(bytes), std::move(lines));
+    } catch (const std::system_error& e) {
+        Fail("Cannot open file", path_, e.code().message());
     }
-    if (file.bad()) Fail("Cannot open file", path_, ErrnoReason());
-
-    auto lines = splitter.Finish({bytes.get(), size});
-    list = EntryList(std::move(bytes), std::move(lines));
 }
 
 void LinkFile::Save(const EntryList& list) const {

@@ -286,6 +286,79 @@ case_close_with_editor_open() {
     expect_app_ended
 }
 
+# --- A list.link that is not a file.
+
+# The program's resident memory in KiB.
+app_memory_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$APP_PID/status"; }
+
+# The error box: a window with the program's caption other than the main window.
+error_box_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Trevalo$' 2>/dev/null); do
+        (
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
+            [[ "$X $Y $WIDTH $HEIGHT" != "$MAIN_X $MAIN_Y $MAIN_W $MAIN_H" ]]
+        ) && return 0
+    done
+    return 1
+}
+no_error_box() { ! error_box_shown; }
+
+# timed_start [WITH_ERROR]: starts the program; START_MS says how many milliseconds passed until
+# its main window was shown and, with an argument, its error box too.
+timed_start() {
+    local began=${EPOCHREALTIME/./}
+    start_app
+    (($# == 0)) || wait_for 10 "the error box" error_box_shown
+    START_MS=$(((${EPOCHREALTIME/./} - began) / 1000))
+}
+
+restart_app() {
+    stop_pid "$APP_PID"
+    wait_for 10 "the program to end" app_ended
+    APP_PID=
+    rm -f "$E2E_TMP/app.pid" "$E2E_TMP/app.exit"
+}
+
+# not_a_file MAKE: with an empty list first, then with list.link made by MAKE, the program shows
+# its window and the error box within a second of an ordinary start, answers clicks, and uses
+# about as much memory as with the empty list. Nothing in the folder changes.
+not_a_file() {
+    : >"$LIST"
+    start_x
+    local plain_ms plain_kib ms kib
+    timed_start
+    plain_ms=$START_MS
+    no_error_box || fail "an error box with an empty list"
+    open_list
+    plain_kib=$(app_memory_kib)
+    restart_app
+
+    rm -f "$LIST"
+    "$1" "$LIST"
+    local before
+    before=$(ls -l "$WORKDIR")
+    timed_start with_error
+    ms=$START_MS
+    echo "started in $ms ms (with an empty list: $plain_ms ms)"
+    ((ms < plain_ms + 1000)) || fail "window and error box took $ms ms (an empty list: $plain_ms ms)"
+    press Return  # the box's OK
+    wait_for 10 "the error box to close" no_error_box
+    open_list
+    kib=$(app_memory_kib)
+    echo "memory: $kib KiB (with an empty list: $plain_kib KiB)"
+    ((kib < plain_kib + 32 * 1024)) || fail "the program holds $kib KiB, $plain_kib KiB with an empty list"
+    [[ $(ls -l "$WORKDIR") == "$before" ]] || fail "the folder changed: $(ls -l "$WORKDIR")"
+    click_close_picture
+    expect_app_ended
+}
+
+make_fifo() { mkfifo "$1"; }
+link_to_zero() { ln -s /dev/zero "$1"; }
+
+case_list_is_a_named_pipe() { not_a_file make_fifo; }
+case_list_is_a_link_to_dev_zero() { not_a_file link_to_zero; }
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then

@@ -2,6 +2,7 @@
 // that must leave the user's file as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -177,10 +178,36 @@ TEST_F(LinkFileTest, NameTakenByADirectory) {
     fs::create_directory(Path());
     Write(Path() / "inside", "keep");
     LinkFile file(Path());
+    EntryList list{"kept"};
+    EXPECT_EQ(FailureReason([&] { file.Load(list); }, "Cannot open file", Path()),
+              "Is a directory");
+    EXPECT_EQ(list, EntryList{"kept"});
     EXPECT_FALSE(FailureReason([&] { file.EnsureExists(); }, "Cannot create file", Path()).empty());
     EXPECT_FALSE(FailureReason([&] { file.Save({"x"}); }, "Cannot create file", Path()).empty());
     EXPECT_EQ(Read(Path() / "inside"), "keep");
     EXPECT_EQ(FilesInDir(), 1u);
+}
+
+// A file of exactly the limit loads, one byte more is refused; a sparse file above the real limit
+// is refused before anything is read (reading it would take seconds and a quarter of a GiB).
+TEST_F(LinkFileTest, FilesAboveTheSizeLimitAreRefused) {
+    const std::string line(998, 'a');
+    Write(Path(), line + "\r\n");
+    EntryList list{"kept"};
+    LinkFile(Path(), 1000).Load(list);
+    EXPECT_EQ(list, EntryList{line});
+
+    Write(Path(), line + "\r\nb");
+    EXPECT_EQ(FailureReason([&] { LinkFile(Path(), 1000).Load(list); }, "Cannot open file", Path()),
+              "File too large (more than 1000 bytes)");
+    EXPECT_EQ(list, EntryList{line});
+
+    fs::resize_file(Path(), LinkFile::kMaxSize + 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureReason([&] { LinkFile(Path()).Load(list); }, "Cannot open file", Path()),
+              "File too large (more than 256 MiB)");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_EQ(list, EntryList{line});
 }
 
 }  // namespace
