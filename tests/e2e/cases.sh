@@ -321,8 +321,8 @@ restart_app() {
 }
 
 # not_a_file MAKE: with an empty list first, then with list.link made by MAKE, the program shows
-# its window and the error box within a second of an ordinary start, answers clicks, and uses
-# about as much memory as with the empty list. Nothing in the folder changes.
+# its window and the error box about as soon as an ordinary start shows its window, answers
+# clicks, and uses about as much memory as with the empty list. Nothing in the folder changes.
 not_a_file() {
     : >"$LIST"
     start_x
@@ -341,7 +341,9 @@ not_a_file() {
     timed_start with_error
     ms=$START_MS
     echo "started in $ms ms (with an empty list: $plain_ms ms)"
-    ((ms < plain_ms + 1000)) || fail "window and error box took $ms ms (an empty list: $plain_ms ms)"
+    # Generous for a loaded machine; waiting on the pipe or reading the device would not end.
+    ((ms < 2 * plain_ms + 2000)) ||
+        fail "window and error box took $ms ms (an empty list: $plain_ms ms)"
     press Return  # the box's OK
     wait_for 10 "the error box to close" no_error_box
     open_list

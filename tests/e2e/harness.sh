@@ -50,7 +50,7 @@ save_artifacts() {
     rm -rf "$dir"
     mkdir -p "$dir"
     [[ -n ${DISPLAY:-} ]] && import -window root "$dir/screen.png" 2>/dev/null
-    cp -f "$LIST" "$dir/list.link" 2>/dev/null
+    [[ ! -f $LIST ]] || cp -f "$LIST" "$dir/list.link" 2>/dev/null  # never a pipe: that waits
     cp -f "$OPENED" "$E2E_TMP/app.log" "$E2E_TMP/xvfb.log" "$dir/" 2>/dev/null
     echo "artifacts of the failed case: $dir" >&2
 }
@@ -176,9 +176,12 @@ start_app() {
     ) &
     wait_for 10 "the program to start" app_started
     APP_PID=$(cat "$E2E_TMP/app.pid")
-    wait_for 30 "the main window at $MAIN_X,$MAIN_Y (${MAIN_W}x$MAIN_H)" main_window_or_end
+    EXPLAIN=show_windows wait_for 30 "the main window at $MAIN_X,$MAIN_Y (${MAIN_W}x$MAIN_H)" \
+        main_window_or_end
     expect_app_running
 }
+
+show_windows() { echo "windows shown:"; visible_windows; }
 
 main_window_or_end() { app_ended || window_shown "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"; }
 
@@ -209,7 +212,9 @@ visible_windows() {
     done
 }
 
-window_shown() { visible_windows | grep -qx "$1 $2 $3 $4"; }
+# grep reads every line: with -q it would stop at the match, and the next line's write would end
+# visible_windows with SIGPIPE, which pipefail makes a failure.
+window_shown() { visible_windows | grep -x "$1 $2 $3 $4" >/dev/null; }
 
 # window_id LEFT TOP WIDTH HEIGHT: prints the id of the mapped top-level window there.
 window_id() {
