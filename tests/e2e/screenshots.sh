@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the link editor and of the not-found notice from the real program
-# in a private X server, driven as in the end-to-end cases. Not part of the test run, so that
-# tests never overwrite committed files; run it by hand after changing how these windows look.
+# Takes the README's pictures of the main window with its list open, of the link editor and of the
+# not-found notice from the real program in a private X server, driven as in the end-to-end cases.
+# Not part of the test run, so that tests never overwrite committed files; run it by hand after
+# changing how these windows look.
 #
 # Usage: TREVALO_BIN=build/<dir>/app/trevalo E2E_X_PING=build/<dir>/tests/e2e/e2e_x_ping \
 #            tests/e2e/screenshots.sh [OUTPUT_DIR]
-# Writes OUTPUT_DIR/editor.png and OUTPUT_DIR/notice.png (default OUTPUT_DIR: docs/), each the
-# window with a 20-pixel margin of desktop, like docs/main-window.png.
+# Writes OUTPUT_DIR/main-window.png, OUTPUT_DIR/editor.png and OUTPUT_DIR/notice.png (default
+# OUTPUT_DIR: docs/), each the window with a 20-pixel margin of desktop.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=$(realpath -m "${1:-$here/../../docs}")
@@ -33,16 +34,22 @@ park_pointer() {
 mkdir -p "$out"
 write_list "Почта" "https://mail.example/" "Новости" "https://news.example/" \
     "Документы" "/srv/Мои документы" "Погода в Москве" "https://weather.example/moscow" \
-    "Калькулятор" "gnome-calculator" "Музыка" "/srv/Музыка"
+    "Калькулятор" "gnome-calculator" "Музыка" "/srv/Музыка" \
+    "Фотографии с дачи" "/srv/Фото/Дача" "Банк-клиент" "https://bank.example/" \
+    "Справочник" "https://reference.example/"
 start_x
 convert -size 16x16 "xc:rgb($DESKTOP_COLOUR)" "$E2E_TMP/desktop.png"
 display -window root "$E2E_TMP/desktop.png" || true
 pixel_is 0 0 "$DESKTOP_COLOUR" || fail "could not colour the desktop"
 start_app
 
+open_list
+click_item 4
+park_pointer
+shot main-window "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"
+
 # The editor and the notice open over the main window; it goes aside so that desktop surrounds them.
 drag_main -400 0
-open_list
 
 click_add_picture
 expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"

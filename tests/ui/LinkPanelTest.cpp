@@ -13,6 +13,7 @@
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
+#include "ui/common/Skin.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/FillInNotice.h"
@@ -191,6 +192,48 @@ TEST_F(LinkPanelTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwn
     mainWindow->activateWindow();
     ASSERT_TRUE(waitForFocus(mainWindow));
     EXPECT_EQ(Panel().Entries(), entries);
+}
+
+// The list has a sunken 2-pixel edge. Each activation clips it to its client rectangle's size
+// with rounded corners, laid from the control's top left corner: the top and left edges show, the
+// bottom edge is cut off, and the clip's width is the client width at the activation.
+TEST_F(LinkPanelTest, TheListHasASunkenEdgeAndEachActivationClipsItToItsRoundedClientArea) {
+    Start();
+    ui::LinkListView* menu = Panel().List();
+    // Built at the designed width 205, before the first collapse.
+    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(201, 267), 11));
+    OpenList();
+    EXPECT_EQ(menu->contentsRect(), QRect(2, 2, 196, 267));
+    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(201, 267), 11));
+
+    // Two rings, each darker above and left than at the right, neither in the list's colour.
+    const QImage image = menu->grab().toImage();
+    const QRgb background = QColor(86, 111, 175).rgb();
+    for (const int ring : {0, 1}) {
+        SCOPED_TRACE(ring);
+        const QRgb top = image.pixel(100, ring);
+        const QRgb left = image.pixel(ring, 100);
+        const QRgb right = image.pixel(199 - ring, 100);
+        EXPECT_LT(qGray(top), qGray(right));
+        EXPECT_LT(qGray(left), qGray(right));
+        for (const QRgb edge : {top, left, right}) EXPECT_NE(edge, background);
+    }
+    EXPECT_EQ(image.pixel(100, 2), background);
+
+    // Hidden over the main window, a dialog has set the width to 222 first.
+    ui::WindowStack::Instance().Show(confirmation);
+    windows->HideOverList(*confirmation);
+    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(218, 267), 11));
+
+    // An activation with the list collapsed has no client width to clip to; the clip then grows
+    // with the list as it opens, instead of hiding it.
+    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
+    Slide();
+    ui::WindowStack::Instance().Show(editor);
+    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
+    ASSERT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
+    OpenList();
+    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(200, 267), 11));
 }
 
 TEST_F(LinkPanelTest, AFailedReloadIsReportedAndKeepsTheShownList) {

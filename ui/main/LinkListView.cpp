@@ -61,8 +61,8 @@ LinkListView::LinkListView(EntryListModel& model, QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    // The skin draws the rim around the list, so its client area is the whole control.
-    setFrameStyle(QFrame::NoFrame);
+    // A sunken 2-pixel edge, inside which lies the client area.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
 }
 
 int LinkListView::SelectedIndex() const {

@@ -79,6 +79,11 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     // The scroll bar in the skin's blue-grey.
     PaintAllGroups(listColours, QPalette::Window, QColor(212, 216, 232));
     PaintAllGroups(listColours, QPalette::Button, QColor(212, 216, 232));
+    // The sunken edge: dark above and left, light below and right, each in two shades.
+    PaintAllGroups(listColours, QPalette::Dark, QColor(128, 128, 128));
+    PaintAllGroups(listColours, QPalette::Shadow, QColor(64, 64, 64));
+    PaintAllGroups(listColours, QPalette::Light, QColor(255, 255, 255));
+    PaintAllGroups(listColours, QPalette::Midlight, QColor(212, 208, 200));
     list_->setPalette(listColours);
     list_->setFont(BaseFont());
 
@@ -145,13 +150,25 @@ int LinkPanel::ListWidth() const {
 
 void LinkPanel::SetListWidth(int width) {
     list_->resize(std::max(0, width), list_->height());
-    // A clip built while the list was narrower than now would cut it off (after an activation
-    // with the list collapsed): widen it with the list.
-    if (list_->contentsRect().width() > ListRegion.boundingRect().width()) RebuildListRegion();
+    // A clip built while the list was narrower than now (at an activation with the list collapsed
+    // or half open) would hide or cut it off: it widens with the list, to the list's full width.
+    if (list_->width() > ListRegion.boundingRect().width())
+        ClipList(QSize(list_->width(), ClientHeight()));
 }
 
+int LinkPanel::ClientHeight() const {
+    return list_->height() - 2 * list_->frameWidth();
+}
+
+// The client rectangle's size, from the control's own top left corner: the sunken edge shows
+// above and left, while the bottom and (when the list is wider than at the activation) the right
+// are cut off.
 void LinkPanel::RebuildListRegion() {
-    ListRegion = RoundedRegion(list_->contentsRect().size(), ListCornerDiameter);
+    ClipList(QSize(std::max(0, list_->width() - 2 * list_->frameWidth()), ClientHeight()));
+}
+
+void LinkPanel::ClipList(QSize size) {
+    ListRegion = RoundedRegion(size, ListCornerDiameter);
     if (ListRegion.isEmpty())
         list_->clearMask();
     else

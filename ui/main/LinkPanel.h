@@ -90,6 +90,8 @@ private:
 
     void Save();
     void RebuildListRegion();
+    void ClipList(QSize size);
+    int ClientHeight() const;
     // The entry at `index` becomes the one a later update replaces.
     void TakeEntry(int index);
     void Launch();
