@@ -1,4 +1,6 @@
 // The editor's submit, keys and close button, and the three notices' buttons.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 #include "UiFixture.h"
@@ -168,6 +170,24 @@ TEST_F(DialogsTest, HInTheEmptyAddressStartsAWebAddressAndTypingGoesOnAtTheEnd) 
     Editor().AddressField()->clear();
     TypeText(Editor().NameField(), QStringLiteral("h"));
     EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("h"));
+}
+
+// Well past Qt's usual maximum of 32 767 characters, typed and pasted.
+TEST_F(DialogsTest, TheAddressFieldHasNoLengthLimit) {
+    OpenEditorToAdd();
+    ui::AnsiLineEdit* address = Editor().AddressField();
+    const QString long_(40000, QLatin1Char('a'));
+    address->setText(long_.left(32767));
+    TypeText(address, QStringLiteral("xy"));
+    EXPECT_EQ(address->text().size(), 32769);
+    EXPECT_TRUE(address->text().endsWith(QStringLiteral("xy")));
+
+    address->clear();
+    QGuiApplication::clipboard()->setText(long_);
+    address->paste();
+    address->paste();
+    EXPECT_EQ(address->text().size(), 80000);
+    EXPECT_TRUE(address->Bytes() == std::string(80000, 'a'));
 }
 
 TEST_F(DialogsTest, EnterNeverGoesIntoAField) {

@@ -2,6 +2,8 @@
 #include "AnsiLineEdit.h"
 
 #include <QValidator>
+#include <algorithm>
+#include <limits>
 
 #include "platform/Cp1251.h"
 
@@ -56,9 +58,13 @@ void AnsiLineEdit::SetBytes(std::string_view bytes) {
     setText(QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size())));
 }
 
-// Typing may not go past the limit, nor past a longer text that was set.
+// Typing may not go past the limit, nor past a longer text that was set. Without a limit, not even
+// QLineEdit's own default of 32 767 characters applies.
 void AnsiLineEdit::FollowLength() {
-    if (typedLimit_ < 0) return;
+    if (typedLimit_ < 0) {
+        setMaxLength(std::numeric_limits<int>::max());
+        return;
+    }
     setMaxLength(std::max(typedLimit_, static_cast<int>(text().size())));
 }
 
