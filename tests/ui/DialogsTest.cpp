@@ -190,6 +190,42 @@ TEST_F(DialogsTest, TheAddressFieldHasNoLengthLimit) {
     EXPECT_TRUE(address->Bytes() == std::string(80000, 'a'));
 }
 
+// Keys are told apart by their code alone. Where the combination types no character, the address
+// field keeps what the H handler put there.
+TEST_F(DialogsTest, HAndEnterInTheFieldsActTheSameWithModifiersHeld) {
+    struct Case {
+        Qt::KeyboardModifiers held;
+        QString typed;  // what the platform types for H with these modifiers
+        QString filled;
+    };
+    const Case cases[] = {
+        {Qt::ShiftModifier, QStringLiteral("H"), QStringLiteral("Http://www.")},
+        {Qt::ControlModifier, QStringLiteral("\x08"), QStringLiteral("ttp://www.")},
+        {Qt::AltModifier, {}, QStringLiteral("ttp://www.")},
+        {Qt::ControlModifier | Qt::AltModifier, {}, QStringLiteral("ttp://www.")},
+    };
+    int added = 0;
+    for (const auto& [held, typed, filled] : cases) {
+        SCOPED_TRACE(held.toInt());
+        OpenEditorToAdd();
+        ui::AnsiLineEdit* address = Editor().AddressField();
+        KeyDown(address, Qt::Key_H, typed, held);
+        KeyUp(address, Qt::Key_H, typed, held);
+        EXPECT_EQ(address->text(), filled);
+        EXPECT_EQ(address->cursorPosition(), filled.size());
+
+        const QString name = QStringLiteral("Ссылка %1").arg(++added);
+        Editor().NameField()->setText(name);
+        QWidget* field = added % 2 ? static_cast<QWidget*>(Editor().NameField()) : address;
+        KeyDown(field, Qt::Key_Return, QStringLiteral("\r"), held);
+        KeyUp(field, Qt::Key_Return, QStringLiteral("\r"), held);
+        EXPECT_FALSE(editor->isVisible());
+        entries.push_back(Cp(name.toUtf8().constData()) + std::string(70, ' ') + "|" +
+                          Cp(filled.toUtf8().constData()));
+        EXPECT_EQ(Panel().Entries(), entries);
+    }
+}
+
 TEST_F(DialogsTest, EnterNeverGoesIntoAField) {
     OpenEditorToAdd();
     Fill(QStringLiteral("Имя"), {});

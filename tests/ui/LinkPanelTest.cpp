@@ -382,6 +382,42 @@ TEST_F(LinkPanelTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
     EXPECT_EQ(Panel().Entries().size(), entries.size() - 1);
 }
 
+// Keys are told apart by their code alone: Shift, Ctrl or Alt held change nothing.
+TEST_F(LinkPanelTest, EnterInsertAndDeleteActTheSameWithModifiersHeld) {
+    entries.push_back(Entry("Ещё", "https://more.example"));
+    WriteList(entries);
+    Start();
+    OpenList();
+    ui::LinkListView* list = Panel().List();
+    const Qt::KeyboardModifiers combinations[] = {
+        Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+        Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier};
+    for (const Qt::KeyboardModifiers held : combinations) {
+        SCOPED_TRACE(held.toInt());
+        SelectRow(1);
+        shell.opened.clear();
+        KeyDown(list, Qt::Key_Return, QStringLiteral("\r"), held);
+        KeyUp(list, Qt::Key_Return, QStringLiteral("\r"), held);
+        ASSERT_EQ(shell.opened.size(), 1u);
+        EXPECT_EQ(shell.opened[0].target, store::TargetOf(entries[1]));
+
+        KeyDown(list, Qt::Key_Insert, {}, held);
+        KeyUp(list, Qt::Key_Insert, {}, held);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Добавить ссылку"));
+        QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
+
+        SelectRow(1);
+        KeyDown(list, Qt::Key_Delete, {}, held);
+        KeyUp(list, Qt::Key_Delete, {}, held);
+        entries.erase(entries.begin() + 1);
+        EXPECT_EQ(Panel().Entries(), entries);
+        std::string saved;
+        for (const auto& entry : entries) saved += entry + "\r\n";
+        EXPECT_EQ(ReadFile(), saved);
+    }
+}
+
 TEST_F(LinkPanelTest, InsertAndTheAddPictureOpenTheEditorEmptyInAddMode) {
     Start();
     OpenList();

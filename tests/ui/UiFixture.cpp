@@ -97,13 +97,14 @@ void UiTest::DoubleClickRow(int row) {
     DoubleClick(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
 }
 
-void UiTest::KeyDown(QWidget* widget, int key, const QString& text) {
-    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+void UiTest::KeyDown(QWidget* widget, int key, const QString& text,
+                     Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(widget, &event);
 }
 
-void UiTest::KeyUp(QWidget* widget, int key, const QString& text) {
-    QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier, text);
+void UiTest::KeyUp(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(widget, &event);
 }
 

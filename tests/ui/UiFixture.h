@@ -52,8 +52,10 @@ protected:
     void DoubleClickRow(int row);
 
     // Key presses and releases as the keyboard delivers them, with their typed text.
-    static void KeyDown(QWidget* widget, int key, const QString& text = {});
-    static void KeyUp(QWidget* widget, int key, const QString& text = {});
+    static void KeyDown(QWidget* widget, int key, const QString& text = {},
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static void KeyUp(QWidget* widget, int key, const QString& text = {},
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static void TypeText(QWidget* widget, const QString& text);
 
     // A full double click: press, release, double-click press, release.
