@@ -141,6 +141,23 @@ case_add_by_picture_and_insert() {
     expect_opened "http://www.news.example/сегодня"
 }
 
+# An address typed in full, scheme and all, is stored as typed, although its "h" first filled in
+# "http://www.".
+case_type_full_address() {
+    start_x
+    start_app
+    open_list
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    type_text "${NEWS[0]}"
+    click_editor 152 130
+    type_text "https://news.example.org/http"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${NEWS[0]}" "https://news.example.org/http"
+}
+
 # Both fields retyped and the button; then only the address, with Enter: the name comes back from
 # the entry with the one space that ends it there, so the line gets 71 spaces before its "|".
 case_edit_link() {

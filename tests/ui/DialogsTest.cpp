@@ -161,6 +161,11 @@ TEST_F(DialogsTest, HInTheEmptyAddressStartsAWebAddressAndTypingGoesOnAtTheEnd) 
         {"hexample.org", "http://www.example.org"},
         {"Hexample.org", "Http://www.example.org"},
         {"ahh", "ahh"},  // only into an empty field
+        // A whole address typed after the fill comes out as typed.
+        {"https://news.example.org", "https://news.example.org"},
+        {"http://news.example.org/ttp", "http://news.example.org/ttp"},
+        {"htt", "http://www.tt"},
+        {"hexample.org/http", "http://www.example.org/http"},
     };
     for (const auto& [typed, result] : cases) {
         Editor().AddressField()->clear();

@@ -17,6 +17,10 @@ namespace {
 
 const QString AddCaption = QStringLiteral("Добавить ссылку");
 const QString UpdateCaption = QStringLiteral("Обновить ссылку");
+const QString Fill = QStringLiteral("ttp://www.");
+const QString FilledByH = QStringLiteral("http://www.");
+// A whole address typed after the fill ("https://…", "http://…") reaches this first.
+const QString TypedSchemeAfterFill = QStringLiteral("http://www.ttp");
 
 bool IsEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -56,6 +60,8 @@ LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     connect(dragTimer_, &QTimer::timeout, this, Guarded(this, &LinkEditor::OnDragTick));
     connect(actionButton_, &FlatButton::clicked, this, Guarded(this, &LinkEditor::Submit));
     connect(closeButton_, &FlatButton::clicked, this, &LinkEditor::CloseClicked);
+    connect(addressField_, &QLineEdit::textEdited, this,
+            Guarded(this, &LinkEditor::OnAddressEdited));
     nameField_->installEventFilter(this);
     addressField_->installEventFilter(this);
 }
@@ -109,11 +115,25 @@ void LinkEditor::OnSkinReleased() {
 // character goes in front of "ttp://www." and the caret to the end, ready for the rest.
 bool LinkEditor::OnAddressKeyPressed(int key, const QString& text) {
     if (key != Qt::Key_H || !addressField_->text().isEmpty()) return false;
-    addressField_->setText(QStringLiteral("ttp://www."));
+    addressField_->setText(Fill);
     addressField_->setCursorPosition(0);
     if (text.size() == 1 && text[0].isPrint()) addressField_->insert(text);
     addressField_->end(false);
+    justFilled_ = addressField_->text() == FilledByH;
     return true;
+}
+
+// Typed on from the fill, "ttp" means the user is typing the scheme in full: the field goes back
+// to "http" for the rest of it. Anything else typed ends that chance.
+void LinkEditor::OnAddressEdited(const QString& text) {
+    if (!justFilled_) return;
+    if (text == TypedSchemeAfterFill) {
+        justFilled_ = false;
+        addressField_->setText(QStringLiteral("http"));
+        addressField_->end(false);
+        return;
+    }
+    justFilled_ = text.startsWith(FilledByH) && TypedSchemeAfterFill.startsWith(text);
 }
 
 // Only a link with both a name and an address is ever reported, also when updating.

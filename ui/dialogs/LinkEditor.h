@@ -52,6 +52,7 @@ private:
     void OnSkinReleased();
     // True when the key was handled here and the field must not see it.
     bool OnAddressKeyPressed(int key, const QString& text);
+    void OnAddressEdited(const QString& text);
     void Submit();
 
     Picture* skin_;
@@ -62,6 +63,8 @@ private:
     AnsiLineEdit* nameField_;
     AnsiLineEdit* addressField_;
     QTimer* dragTimer_;
+    // The address field holds the fill, possibly followed by the start of "ttp".
+    bool justFilled_ = false;
     int DragOffsetX = 0;
     int DragOffsetY = 0;
 
