@@ -1,8 +1,12 @@
 // Controls shared by the windows: the Windows-1251 text field.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QToolTip>
+#include <functional>
 
 #include "UiFixture.h"
 #include "ui/common/AnsiLineEdit.h"
@@ -39,6 +43,54 @@ TEST_F(AnsiLineEditTest, RefusesWhatAStoredLineCannotHoldAndGivesItsBytes) {
         field.clear();
         field.insert(QStringLiteral("a") + QChar(odd) + QStringLiteral("b"));
         EXPECT_EQ(field.text(), QStringLiteral("ab")) << int(odd);
+    }
+}
+
+// Refused characters never vanish silently when typed or pasted; text set from the file (a hand-
+// edited one may hold a zero character) raises no hint.
+TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
+    AnsiLineEdit field(-1, nullptr);
+    field.show();
+    auto hintShown = [] {
+        return QToolTip::isVisible() && QToolTip::text() == AnsiLineEdit::RefusedHint;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> input;
+        QString result;
+        bool hint;
+    };
+    const Case cases[] = {
+        {"typed, all storable", [&] { TypeText(&field, QString::fromUtf8("Ёж€z")); },
+         QString::fromUtf8("Ёж€z"), false},
+        {"typed, one refused", [&] { TypeText(&field, QString::fromUtf8("Über 日本")); },
+         QStringLiteral("ber "), true},
+        {"typed, a refused character alone", [&] { TypeText(&field, QString::fromUtf8("日")); },
+         QString(), true},
+        {"pasted line breaks",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb"));
+             field.paste();
+         },
+         QStringLiteral("ab"), true},
+        {"pasted zero character",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("a") + QChar(u'\0') +
+                                                   QStringLiteral("b"));
+             field.paste();
+         },
+         QStringLiteral("ab"), true},
+        {"set from the file", [&] { field.SetBytes(std::string_view("a\0b", 3)); },
+         QStringLiteral("ab"), false},
+    };
+    for (const auto& [what, input, result, hint] : cases) {
+        SCOPED_TRACE(what);
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        field.clear();
+        input();
+        if (!result.isNull()) EXPECT_EQ(field.text(), result);
+        EXPECT_EQ(hintShown(), hint);
     }
 }
 

@@ -1,8 +1,10 @@
 // Text fields for Windows-1251 text.
 #include "AnsiLineEdit.h"
 
+#include <QToolTip>
 #include <QValidator>
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "platform/Cp1251.h"
@@ -14,7 +16,8 @@ namespace {
 // the zero character that would split or cut it), so pasted text keeps the rest.
 class AnsiValidator final : public QValidator {
 public:
-    using QValidator::QValidator;
+    AnsiValidator(std::function<void()> refused, QObject* parent)
+        : QValidator(parent), refused_(std::move(refused)) {}
 
     State validate(QString& input, int& position) const override {
         QString kept;
@@ -31,16 +34,20 @@ public:
         if (kept.size() != input.size()) {
             input = kept;
             position = keptBeforeCursor;
+            refused_();
         }
         return Acceptable;
     }
+
+private:
+    std::function<void()> refused_;
 };
 
 }  // namespace
 
 AnsiLineEdit::AnsiLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
-    setValidator(new AnsiValidator(this));
+    setValidator(new AnsiValidator([this] { OnRefused(); }, this));
     FollowLength();
     connect(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
 }
@@ -55,7 +62,15 @@ void AnsiLineEdit::SetBytes(std::string_view bytes) {
     const std::u16string decoded = platform::DecodeCp1251(bytes);
     // Raised first: QLineEdit would otherwise cut a programmatic text to the typing limit.
     setMaxLength(std::max(maxLength(), static_cast<int>(decoded.size())));
+    settingBytes_ = true;
     setText(QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size())));
+    settingBytes_ = false;
+}
+
+// Typed or pasted characters vanished: say why, at the field.
+void AnsiLineEdit::OnRefused() {
+    if (settingBytes_) return;
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), RefusedHint, this);
 }
 
 // Typing may not go past the limit, nor past a longer text that was set. Without a limit, not even
