@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Fixtures.h"
@@ -178,6 +180,58 @@ void Save(benchmark::State& state, std::size_t count) {
                             static_cast<int64_t>(fs::file_size(file.path())));
 }
 
+// The look before a save at a file that nobody changed, written long enough ago that its times
+// tell (one stat).
+void CheckSettled(benchmark::State& state, std::size_t count) {
+    const fs::path path = ListFile(count);
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    // Until the file's times are more than 2 s old.
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_ctim.tv_sec) +
+            std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+    std::this_thread::sleep_until(written + std::chrono::milliseconds(2100));
+    const store::LinkFile file(path);
+    store::EntryList list;
+    file.Load(list);
+    bool unchanged = true;
+    for (auto _ : state) unchanged = unchanged && file.Unchanged();
+    if (!unchanged) state.SkipWithError("the file looked changed");
+}
+
+// The same look right after this program saved the file, when the times cannot tell a second
+// write from the first: the content is read and fingerprinted.
+void CheckJustSaved(benchmark::State& state, std::size_t count) {
+    const auto& entries = Entries(count);
+    const store::LinkFile file(WorkDir() / ("check-" + std::to_string(count) + ".link"));
+    bool unchanged = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.Save(entries);
+        state.ResumeTiming();
+        unchanged = unchanged && file.Unchanged();
+    }
+    if (!unchanged) state.SkipWithError("the file looked changed");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(file.path())));
+}
+
+// A user's change saved through Commit when nobody else wrote: the look right before the rename
+// and the save. Every save but the first comes within 2 s of the one before, so the look reads
+// and fingerprints the file each time; a save after a pause costs only the stat (CheckSettled).
+void Commit(benchmark::State& state, std::size_t count) {
+    store::EntryList list = Entries(count);
+    store::LinkFile file(WorkDir() / ("commit-" + std::to_string(count) + ".link"));
+    file.Save(list);
+    const std::string first(list[0]);
+    bool merged = false;
+    for (auto _ : state) merged = file.Commit(list, store::Change::Replace(0, first)) || merged;
+    if (merged || !(list == Entries(count))) state.SkipWithError("Commit took the merge path");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fs::file_size(file.path())));
+}
+
 // open with O_TRUNC, write the file's bytes (joined beforehand), fsync, close.
 void PlainWrite(benchmark::State& state, std::size_t count) {
     const std::string bytes = store::LinkFile::JoinLines(Entries(count));
@@ -252,6 +306,15 @@ std::vector<Pair> RegisterAll() {
         benchmark::RegisterBenchmark(save.c_str(), Save, n)->UseRealTime();
         benchmark::RegisterBenchmark(write.c_str(), PlainWrite, n)->UseRealTime();
         pairs.push_back({save, write, 2.0});
+
+        const std::string checkSettled = "Check/Settled/" + size;
+        const std::string checkJustSaved = "Check/JustSaved/" + size;
+        const std::string commit = "Commit/" + size;
+        benchmark::RegisterBenchmark(checkSettled.c_str(), CheckSettled, n)->UseRealTime();
+        benchmark::RegisterBenchmark(checkJustSaved.c_str(), CheckJustSaved, n)->UseRealTime();
+        benchmark::RegisterBenchmark(commit.c_str(), Commit, n)->UseRealTime();
+        pairs.push_back({commit, save, 0});
+        pairs.push_back({checkJustSaved, read, 0});
     }
     return pairs;
 }

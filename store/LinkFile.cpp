@@ -1,5 +1,5 @@
-// Reading and writing "list.link". Errors carry the user-visible text with the full path and the
-// system's reason.
+// Reading and writing "list.link", and knowing whether the file still holds what the list was
+// loaded from. Errors carry the user-visible text with the full path and the system's reason.
 #include "LinkFile.h"
 
 #include <algorithm>
@@ -12,9 +12,9 @@
 #include <system_error>
 #include <thread>
 
+#include "Fingerprint.h"
 #include "LineSplit.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileAccess.h"
 
 namespace trevalo::store {
 namespace {
@@ -112,6 +112,21 @@ std::size_t ReadSplitting(platform::InputFile& file, char* buffer, std::size_t c
     return size;
 }
 
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// A write this soon after the file's last one may leave its times as they were (coarse kernel
+// clocks, 2 s on FAT, a little drift between a network drive's clock and ours).
+constexpr std::int64_t kTimesCannotTellWithin = 2'000'000'000;
+
+bool TimesCannotTell(const platform::FileIdentity& identity, std::int64_t lookedAt) {
+    return lookedAt - identity.modified < kTimesCannotTellWithin ||
+           lookedAt - identity.changed < kTimesCannotTellWithin;
+}
+
 std::string TooLarge(std::uint64_t limit) {
     constexpr std::uint64_t MiB = std::uint64_t{1} << 20;
     return "File too large (more than " +
@@ -120,7 +135,45 @@ std::string TooLarge(std::uint64_t limit) {
            ")";
 }
 
+// The file's whole content, read within the size limit.
+struct Content {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+};
+
+// Thrown from the save's last moment when the file is no longer what the list was loaded from.
+struct ChangedMeanwhile {};
+
+// Where `line`, which stood at `index`, is in `lines` now: at the same index, else the first equal
+// line.
+std::optional<std::size_t> Find(const EntryList& lines, std::size_t index, std::string_view line) {
+    if (index < lines.size() && lines[index] == line) return index;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line) return i;
+    return std::nullopt;
+}
+
+void Apply(EntryList& list, const Change& change, std::size_t index) {
+    switch (change.kind) {
+        case Change::Kind::None:
+            break;
+        case Change::Kind::Append:
+            list.push_back(change.line);
+            break;
+        case Change::Kind::Erase:
+            list.Erase(index);
+            break;
+        case Change::Kind::Replace:
+            list.Replace(index, change.line);
+            break;
+    }
+}
+
 }  // namespace
+
+ListChangedError::ListChangedError()
+    : LinkFileError(reinterpret_cast<const char*>(
+          u8"Файл списка изменён другой программой. Список перечитан, повторите действие")) {}
 
 LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize)
     : path_(std::move(path)), maxSize_(maxSize) {}
@@ -134,6 +187,7 @@ void LinkFile::EnsureExists() const {
 }
 
 void LinkFile::Load(EntryList& list) const {
+    const std::int64_t lookedAt = NowNs();
     try {
         platform::InputFile file(path_);
         const platform::FileIdentity identity = file.Identity();
@@ -159,6 +213,7 @@ void LinkFile::Load(EntryList& list) const {
         }
 
         auto lines = splitter.Finish({bytes.get(), size});
+        Remember(identity, {bytes.get(), size}, lookedAt);
         list = EntryList(std::move(bytes), std::move(lines));
     } catch (const std::system_error& e) {
         Fail("Cannot open file", path_, e.code().message());
@@ -166,10 +221,143 @@ void LinkFile::Load(EntryList& list) const {
 }
 
 void LinkFile::Save(const EntryList& list) const {
+    const std::string bytes = JoinLines(list);
     try {
-        platform::ReplaceFileAtomically(path_, JoinLines(list));
+        const auto written = platform::ReplaceFileAtomically(path_, bytes);
+        Remember(written, bytes, NowNs());
     } catch (const std::system_error& e) {
         Fail("Cannot create file", path_, e.code().message());
+    }
+}
+
+void LinkFile::Remember(const platform::FileIdentity& identity, std::string_view bytes,
+                        std::int64_t lookedAt) const {
+    known_ = Known{identity, TimesCannotTell(identity, lookedAt)
+                                 ? std::optional<std::uint64_t>(Fingerprint(bytes))
+                                 : std::nullopt};
+}
+
+bool LinkFile::Matches(const platform::FileIdentity& now) const {
+    if (!known_) return false;
+    if (!known_->fingerprint) return now == known_->identity;
+    if (now.size != known_->identity.size) return false;
+
+    // The times cannot tell: the content decides. It is read in pieces that stay in the cache,
+    // each fingerprinted as it arrives.
+    const std::int64_t lookedAt = NowNs();
+    platform::InputFile file(path_);
+    const platform::FileIdentity opened = file.Identity();
+    if (opened.size != known_->identity.size) return false;
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    static_assert(kPiece % Fingerprinter::kStripe == 0);
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece + Fingerprinter::kStripe);
+    Fingerprinter fingerprinter;
+    std::uint64_t size = 0;
+    std::size_t carried = 0;  // less than a stripe, from the piece before
+    for (;;) {
+        const std::size_t got = file.Read(piece.get() + carried, kPiece);
+        size += got;
+        if (size > opened.size) return false;
+        const std::size_t held = carried + got;
+        const std::size_t taken = fingerprinter.TakeStripes({piece.get(), held});
+        carried = held - taken;
+        std::memmove(piece.get(), piece.get() + taken, carried);
+        if (got < kPiece) break;
+    }
+    if (size != opened.size || fingerprinter.Finish({piece.get(), carried}) != *known_->fingerprint)
+        return false;
+    // Once the times can tell again, the next look needs no reading.
+    known_ = Known{opened, TimesCannotTell(opened, lookedAt) ? known_->fingerprint : std::nullopt};
+    return true;
+}
+
+bool LinkFile::Unchanged() const {
+    try {
+        const auto now = platform::IdentityOf(path_);
+        return now && Matches(*now);
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
+
+void LinkFile::SaveUnlessChanged(const std::string& bytes) const {
+    try {
+        const auto written = platform::ReplaceFileAtomically(path_, bytes, [this] {
+            // A file removed meanwhile, or a name that is not a file, is replaced as it is.
+            const auto now = platform::IdentityOf(path_);
+            if (now && !Matches(*now)) throw ChangedMeanwhile{};
+        });
+        // The rename may have changed the status change time; anything else that differs means
+        // that another program wrote in between, which the next look must see.
+        auto now = platform::IdentityOf(path_);
+        if (now && (now->device != written.device || now->file != written.file ||
+                    now->size != written.size || now->modified != written.modified))
+            now.reset();
+        Remember(now.value_or(written), bytes, NowNs());
+    } catch (const std::system_error& e) {
+        Fail("Cannot create file", path_, e.code().message());
+    }
+}
+
+bool LinkFile::Commit(EntryList& list, const Change& change) {
+    std::string changedLine;
+    if (change.kind == Change::Kind::Erase || change.kind == Change::Kind::Replace) {
+        if (change.index >= list.size())
+            throw LinkFileError("List index out of bounds (" + std::to_string(change.index) + ")");
+        changedLine = list[change.index];
+    }
+    Apply(list, change, change.index);
+    try {
+        SaveUnlessChanged(JoinLines(list));
+        return false;
+    } catch (const ChangedMeanwhile&) {
+    }
+    return Merge(list, change, changedLine);
+}
+
+bool LinkFile::Merge(EntryList& list, const Change& change, const std::string& changedLine) {
+    // Another program may write again while this one merges; after a few rounds it is told so.
+    constexpr int kRounds = 3;
+    for (int round = 1;; ++round) {
+        EntryList current;
+        try {
+            if (!platform::IdentityOf(path_)) {  // removed meanwhile: saved as it is
+                SaveUnlessChanged(JoinLines(list));
+                return round > 1;
+            }
+        } catch (const std::system_error& e) {
+            Fail("Cannot open file", path_, e.code().message());
+        }
+        Load(current);
+
+        std::size_t index = change.index;
+        if (change.kind == Change::Kind::Erase || change.kind == Change::Kind::Replace) {
+            const auto found = Find(current, change.index, changedLine);
+            if (!found) {
+                list = std::move(current);
+                throw ListChangedError();
+            }
+            index = *found;
+        }
+        if (change.kind == Change::Kind::None) {  // nothing to write
+            const bool differs = round > 1 || !(list == current);
+            list = std::move(current);
+            return differs;
+        }
+        Apply(current, change, index);
+        const bool differs = round > 1 || !(list == current);
+        // From here the list is the file just read with the change made, also should the save
+        // fail.
+        list = std::move(current);
+        try {
+            SaveUnlessChanged(JoinLines(list));
+            return differs;
+        } catch (const ChangedMeanwhile&) {
+            if (round == kRounds) {
+                Load(list);
+                throw ListChangedError();
+            }
+        }
     }
 }
 

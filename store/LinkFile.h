@@ -1,26 +1,53 @@
 // The link file: the user's links, one entry line each, in "list.link" in the working directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "EntryList.h"
+#include "platform/FileAccess.h"
 
 namespace trevalo::store {
 
 // Raised for every failure to read or write the file; the message is shown to the user as is.
-class LinkFileError final : public std::runtime_error {
+class LinkFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// Raised when another program changed the file so that the user's change no longer applies: the
+// list has been re-read and nothing was written.
+class ListChangedError final : public LinkFileError {
+public:
+    ListChangedError();
+};
+
+// The one change a user action makes to the list.
+struct Change {
+    enum class Kind { None, Append, Erase, Replace };
+
+    static Change None() { return {}; }
+    static Change Append(std::string_view line) { return {Kind::Append, 0, std::string(line)}; }
+    static Change Erase(std::size_t index) { return {Kind::Erase, index, {}}; }
+    static Change Replace(std::size_t index, std::string_view line) {
+        return {Kind::Replace, index, std::string(line)};
+    }
+
+    Kind kind = Kind::None;
+    std::size_t index = 0;
+    std::string line;
 };
 
 class LinkFile final {
 public:
     // Far above any real list (1.8 million links of 140 bytes), far below what would exhaust
-    // memory: a file is held once while it is loaded and once more while a change is saved.
+    // memory: a file is held once as loaded, and two or three times over for a moment while a
+    // change is saved (the new content, and the file as another program left it).
     static constexpr std::uint64_t kMaxSize = std::uint64_t{256} << 20;
 
     explicit LinkFile(std::filesystem::path path = "list.link", std::uint64_t maxSize = kMaxSize);
@@ -41,14 +68,46 @@ public:
     // the name before (also a pipe or a device, or a link to one) is replaced by a regular file.
     void Save(const EntryList& list) const;
 
+    // Makes `change` to `list`, which holds what was last loaded or saved here with the user's
+    // earlier changes, and saves it, without losing what another program wrote to the file
+    // meanwhile. When the file still holds what was loaded or saved, or no longer exists, the
+    // list is saved as it is. Otherwise the change is made to the file's current lines (an
+    // erased or replaced line is found by its bytes: at its own index, else the first equal
+    // line), saved, and `list` becomes the result; when that line is gone, nothing is written,
+    // `list` becomes the file's lines and ListChangedError is thrown. Returns whether `list` now
+    // differs from the list before the call with `change` made to it. A failed save leaves the
+    // change made to `list`, as Save does.
+    bool Commit(EntryList& list, const Change& change);
+
+    // Whether the file still holds what was last loaded or saved here. Costs one look at the
+    // file's identity; only within a moment of its last write (when the file system's times
+    // cannot tell a second write from the first) is the content read and compared.
+    bool Unchanged() const;
+
     // The two halves of Load and Save without the file: line ends CR LF, lone CR or lone LF;
     // no extra empty line for a final line end; zero bytes are ordinary bytes.
     static EntryList SplitLines(std::string_view bytes);
     static std::string JoinLines(const EntryList& list);
 
 private:
+    // What the file held when it was last read or written here.
+    struct Known {
+        platform::FileIdentity identity;
+        // Only while the times cannot tell (see Unchanged).
+        std::optional<std::uint64_t> fingerprint;
+    };
+
+    void Remember(const platform::FileIdentity& identity, std::string_view bytes,
+                  std::int64_t lookedAt) const;
+    bool Matches(const platform::FileIdentity& now) const;
+    void SaveUnlessChanged(const std::string& bytes) const;
+    bool Merge(EntryList& list, const Change& change, const std::string& changedLine);
+
     std::filesystem::path path_;
     std::uint64_t maxSize_;
+    // Load and Save keep this up to date also on a const LinkFile: they do not change which file
+    // it is, only what is known of its content.
+    mutable std::optional<Known> known_;
 };
 
 }  // namespace trevalo::store
