@@ -105,10 +105,18 @@ void WindowSet::OnFieldsEmpty() {
 }
 
 // An update replaces the entry before the editor hides; an addition follows the reload that the
-// hide causes, so the new link goes after the file's current content.
+// hide causes, so the new link goes after the file's current content. When another program has
+// changed or removed the entry being updated, the editor closes before the error is shown: its
+// entry is no longer in the reloaded list.
 void WindowSet::OnEditorSubmitted(const std::string& name, const std::string& target) {
     const bool update = editor_->CurrentMode() == LinkEditor::Mode::Update;
-    if (update) Panel().ReplaceEditedEntry(name, target);
+    try {
+        if (update) Panel().ReplaceEditedEntry(name, target);
+    } catch (const store::ListChangedError&) {
+        HideOverList(*editor_);
+        editor_->ClearFields();
+        throw;
+    }
     HideOverList(*editor_);
     if (!update) Panel().AddEntry(name, target);
     editor_->ClearFields();
@@ -125,9 +133,16 @@ void WindowSet::OnFillInAcknowledged() {
     HideOverList(*fillIn_);
 }
 
-// Whatever is selected now goes.
+// Whatever is selected now goes. When another program has changed or removed that entry, the
+// confirmation closes before the error is shown, as after a deletion.
 void WindowSet::OnDeleteConfirmed() {
-    Panel().DeleteSelected();
+    try {
+        Panel().DeleteSelected();
+    } catch (const store::ListChangedError&) {
+        Panel().HideCloseListPicture();
+        HideOverList(*confirmation_);
+        throw;
+    }
     Panel().HideCloseListPicture();
     HideOverList(*confirmation_);
 }

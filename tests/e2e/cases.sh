@@ -303,6 +303,151 @@ case_close_with_editor_open() {
     expect_app_ended
 }
 
+# --- Another program writes to list.link while the program runs.
+
+# The main window stays active throughout: the program does not reload the list before the
+# user's change, so the change meets a file that is not what the list shows.
+case_delete_key_after_outside_append() {
+    write_list "${MAIL[@]}" "${NEWS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 1
+    link_lines "${DOCS[@]}" >>"$LIST"
+    press Delete
+    expect_list_links "${MAIL[@]}" "${DOCS[@]}"
+    expect_no_error_box
+}
+
+# The edited link was changed outside while the editor was open: the update writes nothing, the
+# error box says so, and the list shows the file's content.
+case_update_of_a_link_changed_outside() {
+    write_list "${MAIL[@]}" "${NEWS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 1
+    click_edit_button
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    write_list "${MAIL[@]}" "${NEWS[0]}" "https://news.example/elsewhere"
+    cp "$LIST" "$E2E_TMP/outside.link"
+    click_editor 152 130
+    press ctrl+a
+    type_text "https://news.example/today"
+    click_editor 156 165  # "Обновить ссылку"
+    wait_for 10 "the error box" error_box_shown
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    list_equals "$E2E_TMP/outside.link" || fail "the update wrote to list.link"
+    press Return  # the box's OK
+    wait_for 10 "the error box to close" no_error_box
+    # The list shows the file's content: the changed link opens its new target.
+    click_item 1 2
+    expect_opened "https://news.example/elsewhere"
+    list_equals "$E2E_TMP/outside.link" || fail "list.link changed"
+}
+
+# --- Two copies of the program in one folder.
+
+copy_ended() { [[ -s $E2E_TMP/copy.exit ]]; }
+copy_started() { [[ -s $E2E_TMP/copy.pid ]]; }
+
+# The main window of the program with process id PID.
+main_window_of() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$1" --name '^Trevalo$' 2>/dev/null); do
+        (
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
+            [[ "$X $Y $WIDTH $HEIGHT" == "$MAIN_X $MAIN_Y $MAIN_W $MAIN_H" ]]
+        ) && echo "$id" && return 0
+    done
+    return 1
+}
+
+# start_copy: a second copy of the program in the same folder, with a main window in the same
+# place as the first's.
+start_copy() {
+    (
+        cd "$WORKDIR"
+        env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+            PATH="$E2E_TMP/bin:$PATH" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+            XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+            QT_ENABLE_HIGHDPI_SCALING=0 \
+            LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+            "$TREVALO_BIN" >"$E2E_TMP/copy.log" 2>&1 &
+        echo $! >"$E2E_TMP/copy.pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$E2E_TMP/copy.exit"
+    ) &
+    wait_for 10 "the second copy to start" copy_started
+    COPY_PID=$(cat "$E2E_TMP/copy.pid")
+    wait_for 30 "the second copy's main window" copy_window_shown
+}
+
+copy_window_shown() { main_window_of "$COPY_PID" >/dev/null; }
+
+# use PID: brings that copy's main window to the top, where the clicks go.
+use() {
+    local window
+    window=$(main_window_of "$1") || fail "no main window of process $1"
+    xdotool windowraise "$window"
+    caught_up "$window"
+}
+
+add_link() {  # add_link NAME TARGET: through the add picture and the editor
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    type_text "$1"
+    click_editor 152 130
+    type_text "$2"
+    click_editor 156 165  # "Добавить ссылку"
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+}
+
+# Each copy keeps the list it last loaded; each change lands on the file as the other left it.
+# (Targets typed into the editor do not start with "h", which it would make a web address.)
+case_two_copies_add_and_delete_in_turn() {
+    local weather=("Погода" "weather.example/сегодня")
+    write_list "${NEWS[@]}"
+    start_x
+    start_app
+    start_copy
+    local first=$APP_PID second=$COPY_PID
+
+    use "$first"
+    open_list
+    add_link "${MAIL[@]}"
+    expect_list_links "${NEWS[@]}" "${MAIL[@]}"
+
+    use "$second"  # its list: the news link alone
+    open_list
+    click_item 0
+    press Delete
+    expect_list_links "${MAIL[@]}"
+
+    use "$first"
+    add_link "${DOCS[@]}"
+    expect_list_links "${MAIL[@]}" "${DOCS[@]}"
+
+    use "$second"
+    add_link "${weather[@]}"
+    expect_list_links "${MAIL[@]}" "${DOCS[@]}" "${weather[@]}"
+
+    use "$first"  # its list: mail and documents, from its last addition
+    click_item 0
+    press Delete
+    expect_list_links "${DOCS[@]}" "${weather[@]}"
+    expect_no_error_box
+
+    click_close_picture
+    expect_app_ended
+    use "$second"
+    click_close_picture
+    wait_for 10 "the second copy to end" copy_ended
+    expect_list_links "${DOCS[@]}" "${weather[@]}"
+}
+
 # --- A list.link that is not a file.
 
 # The program's resident memory in KiB.
@@ -320,6 +465,7 @@ error_box_shown() {
     return 1
 }
 no_error_box() { ! error_box_shown; }
+expect_no_error_box() { no_error_box || fail "an error box is shown"; }
 
 # timed_start [WITH_ERROR]: starts the program; START_MS says how many milliseconds passed until
 # its main window was shown and, with an argument, its error box too.

@@ -138,8 +138,14 @@ void LinkPanel::Reload() {
     model_->Refill([this](store::EntryList& lines) { file_.Load(lines); });
 }
 
-void LinkPanel::Save() {
-    file_.Save(model_->Entries());
+// The change is saved without losing what another program wrote to the file since it was read.
+// When the list comes back with that program's lines, the views start over as after a reload,
+// nothing selected; otherwise what was selected stays so, unless `keepSelection` is false.
+void LinkPanel::Commit(const store::Change& change, bool keepSelection) {
+    const int selected = SelectedIndex();
+    bool merged = false;
+    model_->Refill([&](store::EntryList& lines) { merged = file_.Commit(lines, change); });
+    Select(keepSelection && !merged ? selected : -1);
 }
 
 // ---- The list.
@@ -194,18 +200,21 @@ const store::EntryList& LinkPanel::Entries() const {
 }
 
 void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
-    model_->Append(store::MakeEntry(name, target));
-    Save();
+    Commit(store::Change::Append(store::MakeEntry(name, target)), true);
 }
 
 void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view target) {
-    if (!model_->Replace(EditIndex, store::MakeEntry(name, target))) return;
-    Save();
+    if (EditIndex < 0 || static_cast<std::size_t>(EditIndex) >= Entries().size()) return;
+    Commit(
+        store::Change::Replace(static_cast<std::size_t>(EditIndex), store::MakeEntry(name, target)),
+        true);
 }
 
 void LinkPanel::DeleteSelected() {
-    if (model_->Remove(SelectedIndex())) Select(-1);
-    Save();
+    const int selected = SelectedIndex();
+    Commit(selected >= 0 ? store::Change::Erase(static_cast<std::size_t>(selected))
+                         : store::Change::None(),
+           false);
 }
 
 void LinkPanel::HideCloseListPicture() {

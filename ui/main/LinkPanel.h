@@ -54,7 +54,10 @@ public:
     void RestoreSelection();
     const store::EntryList& Entries() const;
 
-    // One per change a user makes; each saves the list.
+    // One per change a user makes; each saves the list. When another program has changed the
+    // file since it was read, the change is made to the file as it is now and the list shows the
+    // result, nothing selected; when the entry to replace or delete is no longer there, nothing
+    // is written, the list is reloaded and store::ListChangedError is thrown.
     void AddEntry(std::string_view name, std::string_view target);
     // Replaces the entry last launched or edited; nothing, not even the save, when that index is
     // no longer in the list.
@@ -88,7 +91,7 @@ private:
     void OnAddLinkReleased(Qt::MouseButton button);
     void OnSearchChanged();
 
-    void Save();
+    void Commit(const store::Change& change, bool keepSelection);
     void RebuildListRegion();
     void ClipList(QSize size);
     int ClientHeight() const;
