@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,20 +24,33 @@ struct Call {
     long long result = 0;
 };
 
+// Lines as strace prints them: name(arguments) = result, a descriptor followed by <its path>.
 std::vector<Call> ParseTrace(const std::string& text) {
-    static const std::regex call(R"(^(\w+)\((.*)\)\s*= (-?\d+))");
-    static const std::regex fdPath(R"(^\d+<([^>]*)>)");
-    static const std::regex quoted(R"~("([^"]*)")~");
     std::vector<Call> calls;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, call)) continue;
-        Call c{line, m[1], {}, {}, std::stoll(m[3])};
-        const std::string args = m[2];
-        if (std::smatch fd; std::regex_search(args, fd, fdPath)) c.fdPath = fd[1];
-        for (std::sregex_iterator q(args.begin(), args.end(), quoted), end; q != end; ++q)
-            c.paths.push_back((*q)[1]);
+        // strace pads short calls with spaces before " = ".
+        const std::size_t open = line.find('(');
+        const std::size_t equals = line.rfind(" = ");
+        if (open == std::string::npos || equals == std::string::npos || equals < open) continue;
+        const std::size_t close = line.find_last_not_of(' ', equals);
+        if (line[close] != ')' || close < open) continue;
+        const std::string name = line.substr(0, open);
+        if (name.empty() ||
+            name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            continue;
+        Call c{line, name, {}, {}, std::strtoll(line.c_str() + equals + 3, nullptr, 10)};
+        const std::string args = line.substr(open + 1, close - open - 1);
+        const std::size_t digits = args.find_first_not_of("0123456789");
+        if (digits > 0 && digits != std::string::npos && args[digits] == '<')
+            c.fdPath = args.substr(digits + 1, args.find('>', digits) - digits - 1);
+        for (std::size_t i = 0; (i = args.find('"', i)) != std::string::npos;) {
+            std::string quoted;
+            for (++i; i < args.size() && args[i] != '"'; ++i)
+                quoted += args[i] == '\\' && i + 1 < args.size() ? args[++i] : args[i];
+            c.paths.push_back(quoted);
+            ++i;
+        }
         calls.push_back(std::move(c));
     }
     return calls;
