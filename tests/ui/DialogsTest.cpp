@@ -1,7 +1,9 @@
 // The editor's submit, keys and close button, and the three notices' buttons.
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QTest>
+#include <functional>
 
 #include "UiFixture.h"
 #include "ui/common/AnsiLineEdit.h"
@@ -13,6 +15,7 @@
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
+#include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
 
 namespace trevalo::test {
@@ -140,6 +143,26 @@ TEST_F(DialogsTest, AnUpdateOfAnEntryThatIsGoneChangesNothing) {
     QTest::mouseClick(Editor().ActionButton(), Qt::LeftButton);
     EXPECT_EQ(Panel().Entries(), entries);
     EXPECT_EQ(ReadFile(), file);
+}
+
+// The delete confirmation still open beneath the editor gets the activation when the editor
+// hides: the main window does not reload (which would clear the selection), and the new link
+// joins the list as shown.
+TEST_F(DialogsTest, AnEditorHidingOverAnotherDialogAddsWithoutReloading) {
+    SelectRow(1);
+    ui::WindowStack::Instance().Show(confirmation);
+    ui::WindowStack::Instance().Show(editor);
+    Editor().SetMode(ui::LinkEditor::Mode::Add);
+    Fill(QStringLiteral("Новая"), QStringLiteral("https://new.example"));
+    EnterIn(Editor().AddressField());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(ui::WindowStack::Instance().Active(), confirmation);
+    EXPECT_EQ(Panel().SelectedIndex(), 1);
+    entries.push_back(Entry("Новая", "https://new.example"));
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
+                              entries[3] + "\r\n");
+    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 TEST_F(DialogsTest, TheFillInNoticesOkHidesItOverTheEditorWithoutReloading) {
@@ -273,6 +296,76 @@ TEST_F(DialogsTest, TheConfirmationsYesDeletesAndSavesAndItsNoRestoresTheSelecti
     EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n");
     EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
     EXPECT_EQ(Panel().ListWidth(), 200);
+}
+
+TEST_F(DialogsTest, TheConfirmationsYesActsOnTheSelectionAtTheMomentItIsPressed) {
+    SelectRow(0);
+    QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+    mainWindow->Panel().Select(2);  // moved while the confirmation was open
+    QTest::mouseClick(Confirmation().YesButton(), Qt::LeftButton);
+    entries.erase(entries.begin() + 2);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n");
+
+    // Nothing selected: nothing deleted.
+    QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+    mainWindow->Panel().Select(-1);
+    QTest::mouseClick(Confirmation().YesButton(), Qt::LeftButton);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n");
+    EXPECT_TRUE(errors.empty());
+}
+
+// A double click or Enter in the list while the editor is open to update a link makes another
+// entry the one the update replaces. Back in the main window the list has been reloaded and
+// collapsed, so it is opened again first.
+TEST_F(DialogsTest, ALaunchWhileUpdatingMovesTheUpdateToTheLaunchedEntry) {
+    struct Case {
+        const char* how;
+        int launched;
+        std::function<void()> launch;
+    };
+    const Case cases[] = {
+        {"double click", 2, [this] { DoubleClickRow(2); }},
+        {"Enter", 1,
+         [this] {
+             SelectRow(1);
+             KeyDown(Panel().List(), Qt::Key_Return, QStringLiteral("\r"));
+             KeyUp(Panel().List(), Qt::Key_Return, QStringLiteral("\r"));
+         }},
+    };
+    for (const auto& [how, launched, launch] : cases) {
+        SCOPED_TRACE(how);
+        OpenEditorOn(0);
+        QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
+        ASSERT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
+        OpenList();
+        launch();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(Panel().EditIndex(), launched);
+        Editor().AddressField()->setText(QStringLiteral("https://replaced.example"));
+        EnterIn(Editor().AddressField());
+        // The editor still held the first entry's name, with its trailing space.
+        entries[static_cast<std::size_t>(launched)] =
+            Cp("Почта") + std::string(71, ' ') + "|https://replaced.example";
+        EXPECT_EQ(Panel().Entries(), entries);
+    }
+}
+
+TEST_F(DialogsTest, DraggingTheEditorBySkinKeepsTheGrabbedPointUnderTheCursor) {
+    OpenEditorToAdd();
+    const QPoint grab(150, 20);  // the dark tab along the top
+    QCursor::setPos(editor->pos() + grab);
+    QTest::mousePress(Editor().Skin(), Qt::LeftButton, {}, grab);
+    EXPECT_TRUE(Editor().Dragging());
+    for (const QPoint cursor : {QPoint(900, 700), QPoint(-300, -100)}) {
+        QCursor::setPos(cursor);
+        Editor().DragTick();
+        EXPECT_EQ(editor->pos(), cursor - grab);
+    }
+    QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(Editor().Dragging());
+    EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(DialogsTest, TheNotFoundNoticesOkSelectsTheFirstLink) {

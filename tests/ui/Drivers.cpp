@@ -122,6 +122,15 @@ ui::FlatButton* LinkEditorDriver::CloseButton() const {
 void LinkEditorDriver::SetMode(ui::LinkEditor::Mode mode) const {
     editor_.SetMode(mode);
 }
+ui::Picture* LinkEditorDriver::Skin() const {
+    return editor_.skin_;
+}
+void LinkEditorDriver::DragTick() const {
+    editor_.OnDragTick();
+}
+bool LinkEditorDriver::Dragging() const {
+    return editor_.dragTimer_->isActive();
+}
 
 ui::FlatButton* FillInNoticeDriver::OkButton() const {
     return notice_.okButton_;

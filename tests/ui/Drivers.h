@@ -92,6 +92,10 @@ public:
     ui::FlatButton* CloseButton() const;
     // As an opener leaves it, without showing the editor.
     void SetMode(ui::LinkEditor::Mode mode) const;
+    ui::Picture* Skin() const;
+    // One tick of the drag, as its timer gives it; whether that timer runs.
+    void DragTick() const;
+    bool Dragging() const;
 
 private:
     ui::LinkEditor& editor_;

@@ -1,7 +1,9 @@
 // The link panel: sliding, reloading on activation, launching, the list's keys, the editor's
 // openers, the search field and the type-ahead.
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -287,6 +289,49 @@ TEST_F(LinkPanelTest, DoubleClickAndEnterLaunchTheSelectedTargetAsStored) {
     }
 }
 
+// Below the last row the double click still belongs to the list: it opens what is selected.
+TEST_F(LinkPanelTest, ADoubleClickBelowTheLastRowOpensTheSelectedLinkOrNothing) {
+    Start();
+    OpenList();
+    ui::LinkListView* list = Panel().List();
+    const QPoint below(50, list->visualRect(list->model()->index(3, 0)).bottom() + 40);
+    DoubleClick(list->viewport(), below);
+    EXPECT_TRUE(shell.opened.empty());
+    EXPECT_TRUE(errors.empty());
+
+    SelectRow(1);
+    DoubleClick(list->viewport(), below);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].target, store::TargetOf(entries[1]));
+    EXPECT_EQ(Panel().SelectedIndex(), 1);
+}
+
+// A held key repeats its press; only its final release acts.
+TEST_F(LinkPanelTest, AHeldKeyActsOnceOnItsFinalRelease) {
+    Start();
+    OpenList();
+    QSignalSpy adds(&mainWindow->Panel(), &ui::LinkPanel::AddRequested);
+    auto hold = [this](int key, const QString& text) {
+        ui::LinkListView* list = Panel().List();
+        KeyDown(list, key, text);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+            QCoreApplication::sendEvent(list, &release);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+            QCoreApplication::sendEvent(list, &press);
+        }
+        KeyUp(list, key, text);
+    };
+    SelectRow(0);
+    hold(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(shell.opened.size(), 1u);
+    SelectRow(0);
+    hold(Qt::Key_Delete, {});
+    EXPECT_EQ(Panel().Entries().size(), entries.size() - 1);
+    hold(Qt::Key_Insert, {});
+    EXPECT_EQ(adds.count(), 1);
+}
+
 TEST_F(LinkPanelTest, ADoubleClickSetsTheWidthAtOnceAndLeavesAClosingSlideRunning) {
     Start();
     OpenList();
@@ -570,6 +615,18 @@ TEST_F(LinkPanelTest, ASearchThatMatchesNothingEmptiesTheFieldAndShowsTheNotice)
     EXPECT_EQ(Panel().SelectedIndex(), 0);
     EXPECT_TRUE(notFoundNotice->isVisible());
     EXPECT_EQ(ui::WindowStack::Instance().Active(), notFoundNotice);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(LinkPanelTest, ASearchInAnEmptyListShowsTheNoticeAndNoError) {
+    WriteList({});
+    Start();
+    OpenList();
+    TypeText(Panel().SearchField(), QStringLiteral("а"));
+    EXPECT_TRUE(notFoundNotice->isVisible());
+    EXPECT_TRUE(Panel().SearchField()->text().isEmpty());
+    QTest::mouseClick(NotFound().OkButton(), Qt::LeftButton);
+    EXPECT_EQ(Panel().SelectedIndex(), -1);
     EXPECT_TRUE(errors.empty());
 }
 
