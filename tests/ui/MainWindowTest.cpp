@@ -1,5 +1,6 @@
 // The main window's frame: start-up, the windows' places, the shape, dragging, the close
 // picture, the quick-launch buttons and the connection indicator.
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
@@ -135,6 +136,105 @@ TEST_F(MainWindowTest, EveryWindowAndControlAnswersToItsObjectName) {
          {static_cast<QWidget*>(editor), static_cast<QWidget*>(fillInNotice),
           static_cast<QWidget*>(confirmation), static_cast<QWidget*>(notFoundNotice)})
         EXPECT_NE(window->findChild<ui::Picture*>(QStringLiteral("Image1")), nullptr);
+}
+
+// Every control's place, size, text and tool tip, as laid out (the list collapsed at start; a
+// label's width follows its caption, so only its place is fixed).
+TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsTextAndToolTip) {
+    Start();
+    struct Control {
+        QWidget* window;
+        const char* name;
+        QRect geometry;
+        const char* text;  // caption, or null
+        const char* hint;  // tool tip, or null
+        bool label;
+    };
+    const Control controls[] = {
+        {mainWindow, "Image1", {0, 0, 400, 383}, nullptr, nullptr, false},
+        {mainWindow, "Rbutton", {152, 290, 31, 12}, nullptr, "Открыть меню", false},
+        {mainWindow, "LButton", {152, 290, 31, 12}, nullptr, "Закрыть меню", false},
+        {mainWindow, "Image2", {262, 342, 21, 22}, nullptr, "Закрыть", false},
+        {mainWindow, "Label1", {200, 10, 181, 29}, "Trevalo", nullptr, true},
+        {mainWindow, "SpeedButton1", {40, 72, 121, 17}, "Текущий каталог", nullptr, false},
+        {mainWindow, "SpeedButton2", {40, 96, 121, 17}, "Запустить Блокнот", nullptr, false},
+        {mainWindow, "SpeedButton3", {40, 120, 121, 17}, "Системный диск", nullptr, false},
+        {mainWindow, "SpeedButton4", {40, 144, 121, 17}, "Папка Документы", nullptr, false},
+        {mainWindow, "Image3", {182, 342, 20, 20}, nullptr, "Добавить ссылку", false},
+        {mainWindow, "SpeedButton5", {40, 168, 121, 17}, "Удалить ссылку", nullptr, false},
+        {mainWindow, "SpeedButton6", {40, 192, 121, 17}, "Править ссылку", nullptr, false},
+        {mainWindow, "Image4", {7, 22, 13, 13}, nullptr, "Состояние соединения", false},
+        {mainWindow, "slide", {32, 0, 129, 0}, nullptr, nullptr, false},
+        {mainWindow, "Label2", {56, 2, 32, 13}, "Label2", nullptr, true},
+        {mainWindow, "SpeedButton7", {40, 216, 121, 17}, "Internet Explorer", nullptr, false},
+        {mainWindow, "menu", {191, 50, 0, 271}, nullptr, nullptr, false},
+        {mainWindow, "Edit", {40, 256, 121, 18}, nullptr, "Поиск", false},
+        {editor, "Image1", {0, 0, 299, 188}, nullptr, nullptr, false},
+        {editor, "SpeedButton1", {104, 157, 105, 17}, "Добавить ссылку", nullptr, false},
+        {editor, "SpeedButton2", {272, 8, 18, 18}, nullptr, "Close", false},
+        {editor, "Label1", {125, 48, 63, 13}, "Имя ссылки", nullptr, true},
+        {editor, "Label2", {120, 96, 72, 13}, "Адрес ссылки", nullptr, true},
+        {editor, "name", {40, 68, 225, 21}, nullptr, nullptr, false},
+        {editor, "url", {40, 120, 225, 21}, nullptr, nullptr, false},
+        {fillInNotice, "SpeedButton1", {88, 88, 57, 22}, "Ok", nullptr, false},
+        {confirmation, "SpeedButton1", {64, 88, 49, 17}, "Да", nullptr, false},
+        {confirmation, "SpeedButton2", {128, 88, 49, 17}, "Нет", nullptr, false},
+        {notFoundNotice, "SpeedButton1", {80, 80, 57, 22}, "Ok", nullptr, false},
+    };
+    for (const auto& [window, name, geometry, text, hint, label] : controls) {
+        SCOPED_TRACE(window->objectName().toStdString() + "." + name);
+        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(control, nullptr);
+        if (label)
+            EXPECT_EQ(control->pos(), geometry.topLeft());
+        else
+            EXPECT_EQ(control->geometry(), geometry);
+        if (text) {
+            const QString shown = qobject_cast<QLabel*>(control)
+                                      ? qobject_cast<QLabel*>(control)->text()
+                                      : qobject_cast<QAbstractButton*>(control)->text();
+            EXPECT_EQ(shown, QString::fromUtf8(text));
+        }
+        EXPECT_EQ(control->toolTip(), hint ? QString::fromUtf8(hint) : QString());
+    }
+    // The fields' limits, the search field's colours and the title's face.
+    EXPECT_EQ(Editor().NameField()->TypedLimit(), 30);
+    EXPECT_EQ(Editor().AddressField()->TypedLimit(), -1);
+    EXPECT_EQ(Panel().SearchField()->TypedLimit(), 30);
+    EXPECT_EQ(Panel().SearchField()->palette().color(QPalette::Base), QColor(218, 222, 241));
+    EXPECT_EQ(Panel().SearchField()->font().pixelSize(), 8);
+    EXPECT_EQ(Panel().List()->palette().color(QPalette::Base), QColor(86, 111, 175));
+    EXPECT_EQ(Panel().List()->palette().color(QPalette::Text), QColor(192, 192, 192));
+    EXPECT_EQ(Panel().List()->font().pixelSize(), 11);
+    const QFont title = mainWindow->findChild<QLabel*>(QStringLiteral("Label1"))->font();
+    EXPECT_EQ(title.pixelSize(), 24);
+    EXPECT_TRUE(title.bold());
+    EXPECT_TRUE(title.italic());
+    // The first in the tab order has the focus when a window first shows.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
+    EXPECT_EQ(QApplication::focusWidget(), Panel().List());
+    ui::WindowStack::Instance().Show(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    EXPECT_EQ(QApplication::focusWidget(), Editor().NameField());
+    // The tab order, and the 1 ms timers, stopped until used.
+    auto nextTabStop = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextTabStop(Panel().List()), Panel().SearchField());
+    EXPECT_EQ(nextTabStop(Panel().SearchField()), Panel().List());
+    EXPECT_EQ(nextTabStop(Editor().NameField()), Editor().AddressField());
+    EXPECT_EQ(nextTabStop(Editor().AddressField()), Editor().NameField());
+    for (const auto& [window, name] : {std::pair<QWidget*, const char*>{mainWindow, "Timer1"},
+                                       {mainWindow, "Timer2"},
+                                       {editor, "Timer1"}}) {
+        const auto* timer = window->findChild<QTimer*>(QLatin1String(name));
+        ASSERT_NE(timer, nullptr) << name;
+        EXPECT_EQ(timer->interval(), 1) << name;
+        EXPECT_FALSE(timer->isActive()) << name;
+    }
 }
 
 TEST_F(MainWindowTest, NoticesAreCentredOnTheDesktopWhenFirstShownAndKeepTheirPlace) {
