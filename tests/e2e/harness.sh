@@ -286,8 +286,9 @@ pixel_is() { [[ $(pixel "$1" "$2") == "$3" ]]; }
 
 # --- The main window's controls.
 
-# Probed at the list's right edge, low enough to be clear of the few items the cases use.
-list_is_open() { pixel_is $((MAIN_X + 191 + 185)) $((MAIN_Y + 50 + 250)) "$LIST_COLOUR"; }
+# Fully open (200 wide), the list's sunken edge shows its light grey inner line in column 198;
+# until then that column is see-through. Rows and a scroll bar never cover it.
+list_is_open() { pixel_is $((MAIN_X + 191 + 198)) $((MAIN_Y + 50 + 250)) "212,208,200"; }
 
 open_list() {  # the open-list picture, then the slide to its full width
     click_main 167 296
