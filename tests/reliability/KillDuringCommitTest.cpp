@@ -152,8 +152,10 @@ TEST(KillDuringCommit, FileIsAlwaysTheListBeforeOrAfter) {
         static_cast<long long>(duration[1].count()), before, after, damaged, interrupted);
     EXPECT_EQ(damaged, 0);
     // Otherwise the kills missed the saves and proved nothing.
+    // Few kills find the rename done, since only the folder's flush is left of a save after it
+    // (35 of 1000 in one run).
     EXPECT_GT(before, Kills / 10);
-    EXPECT_GT(after, Kills / 10);
+    EXPECT_GT(after, Kills / 100);
     EXPECT_GT(interrupted, Kills / 20);
 }
 
