@@ -306,16 +306,9 @@ case_menu_launch() {
     mapfile -t words < <(exec_words "$prefix/share/applications/$APP_ID.desktop")
     mkdir -p "$home"
     start_x
-    (
-        cd "$WORKDIR"
-        env -i PATH="$E2E_TMP/bin:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
-            XDG_RUNTIME_DIR="$E2E_TMP/runtime" LC_ALL=C.UTF-8 QT_ENABLE_HIGHDPI_SCALING=0 \
-            "${words[@]}" >"$E2E_TMP/app.log" 2>&1 &
-        echo $! >"$E2E_TMP/app.pid"
-        status=0
-        wait $! || status=$?
-        echo "$status" >"$E2E_TMP/app.exit"
-    ) &
+    launch app env -i PATH="$E2E_TMP/bin:/usr/bin:/bin" HOME="$home" DISPLAY="$DISPLAY" \
+        XDG_RUNTIME_DIR="$E2E_TMP/runtime" LC_ALL=C.UTF-8 QT_ENABLE_HIGHDPI_SCALING=0 \
+        "${words[@]}"
     wait_for 10 "the program to start" app_started
     APP_PID=$(cat "$E2E_TMP/app.pid")
     wait_for 30 "the main window" main_window_or_end

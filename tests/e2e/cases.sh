@@ -109,20 +109,30 @@ case_delete_button_confirmed_and_refused() {
     expect_opened
 }
 
+# add_link NAME TARGET [Return]: through the add picture and the editor, submitted with its button
+# or, given Return, with that key in the address field.
+add_link() {
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    type_text "$1"
+    click_editor 152 130
+    type_text "$2"
+    if [[ ${3:-} == Return ]]; then
+        press Return
+    else
+        click_editor 156 165  # "Добавить ссылку"
+    fi
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+}
+
 # Both ways of adding, each submitted its own way; the address typed as "hnews…" becomes
 # "http://www.news…". The added link opens from the reloaded list.
 case_add_by_picture_and_insert() {
     start_x
     start_app
     open_list
-    click_add_picture
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
-    click_editor 152 78
-    type_text "${MAIL[0]}"
-    click_editor 152 130
-    type_text "${MAIL[1]}"
-    click_editor 156 165  # "Добавить ссылку"
-    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    add_link "${MAIL[@]}"
     expect_list_links "${MAIL[@]}"
 
     click_item 0
@@ -147,14 +157,7 @@ case_type_full_address() {
     start_x
     start_app
     open_list
-    click_add_picture
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
-    click_editor 152 78
-    type_text "${NEWS[0]}"
-    click_editor 152 130
-    type_text "https://news.example.org/http"
-    press Return
-    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    add_link "${NEWS[0]}" "https://news.example.org/http" Return
     expect_list_links "${NEWS[0]}" "https://news.example.org/http"
 }
 
@@ -366,19 +369,7 @@ main_window_of() {
 # start_copy: a second copy of the program in the same folder, with a main window in the same
 # place as the first's.
 start_copy() {
-    (
-        cd "$WORKDIR"
-        env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
-            PATH="$E2E_TMP/bin:$PATH" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-            XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-            QT_ENABLE_HIGHDPI_SCALING=0 \
-            LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-            "$TREVALO_BIN" >"$E2E_TMP/copy.log" 2>&1 &
-        echo $! >"$E2E_TMP/copy.pid"
-        status=0
-        wait $! || status=$?
-        echo "$status" >"$E2E_TMP/copy.exit"
-    ) &
+    launch_trevalo copy
     wait_for 10 "the second copy to start" copy_started
     COPY_PID=$(cat "$E2E_TMP/copy.pid")
     wait_for 30 "the second copy's main window" copy_window_shown
@@ -394,16 +385,6 @@ use() {
     caught_up "$window"
 }
 
-add_link() {  # add_link NAME TARGET: through the add picture and the editor
-    click_add_picture
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
-    click_editor 152 78
-    type_text "$1"
-    click_editor 152 130
-    type_text "$2"
-    click_editor 156 165  # "Добавить ссылку"
-    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
-}
 
 # Each copy keeps the list it last loaded; each change lands on the file as the other left it.
 # (Targets typed into the editor do not start with "h", which it would make a web address.)

@@ -20,9 +20,7 @@ write_list "Почта" "https://mail.example/" "Новости" "https://news.e
     "Документы" "/srv/Мои документы" "Погода в Москве" "https://weather.example/moscow" \
     "Калькулятор" "gnome-calculator" "Музыка" "/srv/Музыка"
 start_x
-convert -size 16x16 "xc:rgb($DESKTOP_COLOUR)" "$E2E_TMP/desktop.png"
-display -window root "$E2E_TMP/desktop.png" || true
-pixel_is 0 0 "$DESKTOP_COLOUR" || fail "could not colour the desktop"
+paint_desktop "$DESKTOP_COLOUR"
 start_app
 open_list
 click_item 3

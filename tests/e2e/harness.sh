@@ -154,26 +154,47 @@ start_x() {
     load_keymap
 }
 
+# paint_desktop R,G,B: the root window in one colour, for pictures that show the window's outline.
+paint_desktop() {
+    convert -size 16x16 "xc:rgb($1)" "$E2E_TMP/desktop.png"
+    display -window root "$E2E_TMP/desktop.png" || true
+    pixel_is 0 0 "$1" || fail "could not colour the desktop"
+}
+
 # --- The program.
 
 app_ended() { [[ -s $E2E_TMP/app.exit ]]; }
 app_started() { [[ -s $E2E_TMP/app.pid ]]; }
 
-# start_app: starts the program in the working folder and waits for its main window.
-start_app() {
+# launch NAME COMMAND...: runs COMMAND in the background in the working folder; its output goes to
+# $E2E_TMP/NAME.log, its process id to NAME.pid and, once it has ended, its exit status to
+# NAME.exit. COMMAND must exec the program (env does), so that the process id is the program's.
+launch() {
+    local name=$1
+    shift
     (
         cd "$WORKDIR"
-        env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
-            PATH="$E2E_TMP/bin:$PATH" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
-            XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
-            QT_ENABLE_HIGHDPI_SCALING=0 \
-            LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-            "$TREVALO_BIN" >"$E2E_TMP/app.log" 2>&1 &
-        echo $! >"$E2E_TMP/app.pid"
+        "$@" >"$E2E_TMP/$name.log" 2>&1 &
+        echo $! >"$E2E_TMP/$name.pid"
         status=0
         wait $! || status=$?
-        echo "$status" >"$E2E_TMP/app.exit"
+        echo "$status" >"$E2E_TMP/$name.exit"
     ) &
+}
+
+# launch_trevalo NAME: the program under test, in the environment every case gives it.
+launch_trevalo() {
+    launch "$1" env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
+        PATH="$E2E_TMP/bin:$PATH" HOME="$E2E_TMP/home" XDG_RUNTIME_DIR="$E2E_TMP/runtime" \
+        XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
+        QT_ENABLE_HIGHDPI_SCALING=0 \
+        LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+        "$TREVALO_BIN"
+}
+
+# start_app: starts the program in the working folder and waits for its main window.
+start_app() {
+    launch_trevalo app
     wait_for 10 "the program to start" app_started
     APP_PID=$(cat "$E2E_TMP/app.pid")
     EXPLAIN=show_windows wait_for 30 "the main window at $MAIN_X,$MAIN_Y (${MAIN_W}x$MAIN_H)" \

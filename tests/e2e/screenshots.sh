@@ -38,9 +38,7 @@ write_list "Почта" "https://mail.example/" "Новости" "https://news.e
     "Фотографии с дачи" "/srv/Фото/Дача" "Банк-клиент" "https://bank.example/" \
     "Справочник" "https://reference.example/"
 start_x
-convert -size 16x16 "xc:rgb($DESKTOP_COLOUR)" "$E2E_TMP/desktop.png"
-display -window root "$E2E_TMP/desktop.png" || true
-pixel_is 0 0 "$DESKTOP_COLOUR" || fail "could not colour the desktop"
+paint_desktop "$DESKTOP_COLOUR"
 start_app
 
 open_list
