@@ -129,6 +129,16 @@ protected:
         EXPECT_TRUE(WaitForStartedPrograms(ended)) << "a started program has not ended";
     }
 
+    // The calls that `action` led to, once everything it started has ended.
+    template <typename Action>
+    std::vector<Call> CallsOf(Action action) {
+        fs::remove(log_);
+        action();
+        EXPECT_TRUE(WaitForCalls(1)) << "nothing was called";
+        Settle();
+        return Calls();
+    }
+
     Shell& shell() { return *shell_; }
 
     TempDir root_;
@@ -254,12 +264,9 @@ TEST_F(ShellLinuxTest, AHomePrefixNamesTheHomeFolder) {
     Stub("xdg-open");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        fs::remove(log_);
-        shell().ShellOpen(0, c.target);
-        ASSERT_TRUE(WaitForCalls(1));
-        Settle();
-        ASSERT_EQ(Calls().size(), 1u);
-        EXPECT_EQ(Calls()[0].args, std::vector<std::string>{c.expected});
+        const auto calls = CallsOf([&] { shell().ShellOpen(0, c.target); });
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].args, std::vector<std::string>{c.expected});
     }
     EXPECT_TRUE(failures_.empty());
 }
@@ -284,11 +291,7 @@ TEST_F(ShellLinuxTest, StartsProgramsAndScriptsThemselves) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        fs::remove(log_);
-        shell().ShellOpen(0, c.target);
-        ASSERT_TRUE(WaitForCalls(1));
-        Settle();
-        const auto calls = Calls();
+        const auto calls = CallsOf([&] { shell().ShellOpen(0, c.target); });
         ASSERT_EQ(calls.size(), 1u) << "started once, and nothing handed to the opener";
         EXPECT_EQ(calls[0].program, c.program);
         EXPECT_EQ(calls[0].cwd, work_.string());
@@ -318,11 +321,7 @@ TEST_F(ShellLinuxTest, FilesThatAreNoProgramsGoToTheOpener) {
     Stub("xdg-open");
     for (const std::string target : {"notes.txt", "empty", "script.sh", "folder"}) {
         SCOPED_TRACE(target);
-        fs::remove(log_);
-        shell().ShellOpen(0, target);
-        ASSERT_TRUE(WaitForCalls(1));
-        Settle();
-        const auto calls = Calls();
+        const auto calls = CallsOf([&] { shell().ShellOpen(0, target); });
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].program, "xdg-open");
         EXPECT_EQ(calls[0].args, std::vector<std::string>{target});
@@ -377,11 +376,7 @@ TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
         fs::remove(bin_ / "gtk-launch");
         for (const auto& launcher : c.launchers) Stub(launcher);
         entry(c.body);
-        fs::remove(log_);
-        shell().ShellOpen(0, "tool.desktop");
-        ASSERT_TRUE(WaitForCalls(1));
-        Settle();
-        const auto calls = Calls();
+        const auto calls = CallsOf([&] { shell().ShellOpen(0, "tool.desktop"); });
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].program, c.program);
         EXPECT_EQ(calls[0].args, c.args);
@@ -432,11 +427,7 @@ TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        fs::remove(log_);
-        shell().OpenFixed(0, c.target);
-        ASSERT_TRUE(WaitForCalls(1));
-        Settle();
-        const auto calls = Calls();
+        const auto calls = CallsOf([&] { shell().OpenFixed(0, c.target); });
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].args, std::vector<std::string>{c.expected});
     }

@@ -89,7 +89,9 @@ TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
         ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
         field.clear();
         input();
-        if (!result.isNull()) EXPECT_EQ(field.text(), result);
+        if (!result.isNull()) {
+            EXPECT_EQ(field.text(), result);
+        }
         EXPECT_EQ(hintShown(), hint);
     }
 }

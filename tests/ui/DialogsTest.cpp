@@ -21,17 +21,8 @@
 namespace trevalo::test {
 namespace {
 
-class DialogsTest : public UiTest {
+class DialogsTest : public ThreeLinksTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        entries = {Entry("Почта", "https://mail.example"), Entry("Новости", "https://news.example"),
-                   Entry("Банк", "https://bank.example")};
-        WriteList(entries);
-        Start();
-        OpenList();
-    }
-
     void OpenEditorToAdd() {
         KeyDown(Panel().List(), Qt::Key_Insert);
         KeyUp(Panel().List(), Qt::Key_Insert);
@@ -53,8 +44,6 @@ protected:
         KeyDown(field, Qt::Key_Return, QStringLiteral("\r"));
         KeyUp(field, Qt::Key_Return, QStringLiteral("\r"));
     }
-
-    std::vector<std::string> entries;
 };
 
 TEST_F(DialogsTest, AddingAppendsToTheReloadedFileSavesAndLeavesTheListOpen) {

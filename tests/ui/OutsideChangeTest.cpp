@@ -13,17 +13,8 @@
 namespace trevalo::test {
 namespace {
 
-class OutsideChangeTest : public UiTest {
+class OutsideChangeTest : public ThreeLinksTest {
 protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        entries = {Entry("Почта", "https://mail.example"), Entry("Новости", "https://news.example"),
-                   Entry("Банк", "https://bank.example")};
-        WriteList(entries);
-        Start();
-        OpenList();
-    }
-
     // The main window stays active: nothing reloads the list before the user's change.
     void WriteOutside(const std::vector<std::string>& lines) {
         WriteList(lines);
@@ -37,7 +28,6 @@ protected:
         EXPECT_EQ(ReadFile(), outside);
     }
 
-    std::vector<std::string> entries;
     std::string outside;
 };
 

@@ -123,4 +123,13 @@ void UiTest::DoubleClick(QWidget* widget, QPoint at) {
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
 }
 
+void ThreeLinksTest::SetUp() {
+    UiTest::SetUp();
+    entries = {Entry("Почта", "https://mail.example"), Entry("Новости", "https://news.example"),
+               Entry("Банк", "https://bank.example")};
+    WriteList(entries);
+    Start();
+    OpenList();
+}
+
 }  // namespace trevalo::test

@@ -91,4 +91,12 @@ private:
     std::filesystem::path previous_;
 };
 
+// Three links in the file, the program started and its list open.
+class ThreeLinksTest : public UiTest {
+protected:
+    void SetUp() override;
+
+    std::vector<std::string> entries;
+};
+
 }  // namespace trevalo::test
