@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "PosixFiles.h"
+
 namespace trevalo::platform {
 namespace {
 
@@ -65,10 +67,6 @@ std::filesystem::path SaveTarget(const std::filesystem::path& requested) {
     return path;
 }
 
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
 }  // namespace
 
 FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, std::string_view data,
@@ -105,9 +103,7 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, std::
     }
     if (::fsync(temp.fd()) != 0) ThrowErrno(errno);
     if (::fstat(temp.fd(), &st) != 0) ThrowErrno(errno);
-    const FileIdentity written{
-        static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-        static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    const FileIdentity written = IdentityOfStat(st);
     temp.Close();
 
     if (beforeReplace) beforeReplace();

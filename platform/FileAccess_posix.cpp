@@ -10,22 +10,13 @@
 
 #include "FileAccess.h"
 #include "FileKind.h"
+#include "PosixFiles.h"
 
 namespace trevalo::platform {
 namespace {
 
 [[noreturn]] void ThrowErrno(int error) {
     throw std::system_error(error, std::generic_category());
-}
-
-std::int64_t Nanoseconds(const timespec& time) {
-    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-FileIdentity IdentityFrom(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::uint64_t>(st.st_size), Nanoseconds(st.st_mtim),
-            Nanoseconds(st.st_ctim)};
 }
 
 // Throws unless `st` is a regular file's.
@@ -59,7 +50,7 @@ InputFile::InputFile(const std::filesystem::path& path) {
         ::close(fd);
         throw;
     }
-    identity_ = IdentityFrom(st);
+    identity_ = IdentityOfStat(st);
 }
 
 InputFile::~InputFile() {
@@ -80,6 +71,15 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
     return done;
 }
 
+FileIdentity IdentityOfStat(const struct stat& st) {
+    const auto nanoseconds = [](const timespec& time) {
+        return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size), nanoseconds(st.st_mtim),
+            nanoseconds(st.st_ctim)};
+}
+
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -87,7 +87,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
         ThrowErrno(errno);
     }
     if (!S_ISREG(st.st_mode)) return std::nullopt;
-    return IdentityFrom(st);
+    return IdentityOfStat(st);
 }
 
 void CreateUnlessPresent(const std::filesystem::path& path) {
