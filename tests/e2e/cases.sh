@@ -357,7 +357,8 @@ copy_started() { [[ -s $E2E_TMP/copy.pid ]]; }
 # The main window of the program with process id PID.
 main_window_of() {
     local id
-    for id in $(xdotool search --onlyvisible --pid "$1" --name '^Trevalo$' 2>/dev/null); do
+    # --all: without it xdotool takes windows that meet any one condition, any copy's included.
+    for id in $(xdotool search --all --onlyvisible --pid "$1" --name '^Trevalo$' 2>/dev/null); do
         (
             eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
             [[ "$X $Y $WIDTH $HEIGHT" == "$MAIN_X $MAIN_Y $MAIN_W $MAIN_H" ]]
@@ -383,6 +384,16 @@ use() {
     window=$(main_window_of "$1") || fail "no main window of process $1"
     xdotool windowraise "$window"
     caught_up "$window"
+    wait_for 10 "process $1's main window on top" window_on_top "$window"
+}
+
+# window_on_top WINDOW: the window is the one whose skin is under the pointer (a bare part of the
+# panel: the list's place is see-through while the list is closed).
+window_on_top() {
+    xdotool mousemove $((MAIN_X + 60)) $((MAIN_Y + 330))
+    local WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    [[ $WINDOW == "$1" ]]
 }
 
 
