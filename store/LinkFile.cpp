@@ -3,14 +3,10 @@
 #include "LinkFile.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 #include "Fingerprint.h"
 #include "LineSplit.h"
@@ -42,76 +38,6 @@ std::string Reason(const std::string& message) {
     throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
 }
 
-// Below this size a second thread costs more than it saves.
-constexpr std::size_t kSplitAlongsideFrom = std::size_t{2} << 20;
-constexpr std::size_t kPiece = std::size_t{256} << 10;
-
-// The next value of `progress` after `seen`. While the file comes from the system's cache the next
-// piece arrives within microseconds, far sooner than a sleeping thread is woken, so this looks
-// again and again for a while before it sleeps (a file on a slow disk or network).
-std::size_t NextProgress(const std::atomic<std::size_t>& progress, std::size_t seen) {
-    using Clock = std::chrono::steady_clock;
-    const auto sleepAfter = Clock::now() + std::chrono::microseconds(200);
-    for (unsigned round = 1;; ++round) {
-        const std::size_t now = progress.load(std::memory_order_acquire);
-        if (now != seen) return now;
-        if (round % 64 == 0 && Clock::now() > sleepAfter) break;
-    }
-    progress.wait(seen, std::memory_order_acquire);
-    return progress.load(std::memory_order_acquire);
-}
-
-// Reads into `buffer` until it is full or the file ends; returns how much was read. A large file
-// is read piece by piece while a second thread splits the lines that have arrived, so that the
-// split costs hardly more than the read.
-std::size_t ReadSplitting(platform::InputFile& file, char* buffer, std::size_t capacity,
-                          LineSplitter& splitter) {
-    if (capacity < kSplitAlongsideFrom) return file.Read(buffer, capacity);
-
-    // How much has arrived; the top bit says the reading is over.
-    constexpr std::size_t kOver = ~(~std::size_t{0} >> 1);
-    std::atomic<std::size_t> progress{0};
-    std::exception_ptr splitError;
-    std::jthread splitting;
-    try {
-        splitting = std::jthread([&] {
-            try {
-                for (std::size_t seen = 0; !(seen & kOver);) {
-                    seen = NextProgress(progress, seen);
-                    if (!(seen & kOver)) splitter.Take({buffer, seen});
-                }
-            } catch (...) {
-                splitError = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        return file.Read(buffer, capacity);  // no thread to be had: Finish splits it all
-    }
-
-    std::size_t size = 0;
-    const auto over = [&] {
-        progress.store(size | kOver, std::memory_order_release);
-        progress.notify_one();
-        splitting.join();
-    };
-    try {
-        while (size < capacity) {
-            const std::size_t piece = std::min(kPiece, capacity - size);
-            const std::size_t got = file.Read(buffer + size, piece);
-            size += got;
-            if (got < piece) break;
-            progress.store(size, std::memory_order_release);
-            progress.notify_one();
-        }
-    } catch (...) {
-        over();
-        throw;
-    }
-    over();
-    if (splitError) std::rethrow_exception(splitError);
-    return size;
-}
-
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -134,12 +60,6 @@ std::string TooLarge(std::uint64_t limit) {
                              : std::to_string(limit) + " bytes") +
            ")";
 }
-
-// The file's whole content, read within the size limit.
-struct Content {
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-};
 
 // Thrown from the save's last moment when the file is no longer what the list was loaded from.
 struct ChangedMeanwhile {};
@@ -197,9 +117,7 @@ void LinkFile::Load(EntryList& list) const {
         // the expected size end in a single read.
         std::size_t capacity = static_cast<std::size_t>(identity.size) + 1;
         auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-        // A reload usually finds as many lines as the list already has.
-        LineSplitter splitter(list.size());
-        std::size_t size = ReadSplitting(file, bytes.get(), capacity, splitter);
+        std::size_t size = file.Read(bytes.get(), capacity);
         while (size == capacity) {  // the file has grown since its size was taken
             if (size > maxSize_) Fail("Cannot open file", path_, TooLarge(maxSize_));
             const std::size_t larger = static_cast<std::size_t>(
@@ -208,11 +126,11 @@ void LinkFile::Load(EntryList& list) const {
             std::memcpy(grown.get(), bytes.get(), size);
             bytes = std::move(grown);
             capacity = larger;
-            splitter.Restart();  // its lines pointed into the old buffer
             size += file.Read(bytes.get() + size, capacity - size);
         }
 
-        auto lines = splitter.Finish({bytes.get(), size});
+        // A reload usually finds as many lines as the list already has.
+        auto lines = SplitLineViews({bytes.get(), size}, list.size());
         Remember(identity, {bytes.get(), size}, lookedAt);
         list = EntryList(std::move(bytes), std::move(lines));
     } catch (const std::system_error& e) {

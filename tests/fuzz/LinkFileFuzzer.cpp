@@ -125,14 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const EntryList lines = LinkFile::SplitLines(input);
     static const auto scans = store::AvailableLineScans();
     const auto reference = store::SplitLineViews(input, store::LineScan::Portable);
-    for (const auto scan : scans) {
+    for (const auto scan : scans)
         Check(store::SplitLineViews(input, scan) == reference, "every scan finds the same lines");
-        // As a file arrives in pieces: here ending at a third and two thirds of the bytes.
-        store::LineSplitter splitter(scan, 0);
-        splitter.Take(input.substr(0, size / 3));
-        splitter.Take(input.substr(0, size - size / 3));
-        Check(splitter.Finish(input) == reference, "lines split as they arrive are the same");
-    }
     const std::string joined = LinkFile::JoinLines(lines);
     for (const auto& line : lines) {
         Check(line.find_first_of("\r\n") == std::string::npos, "no line end inside a line");

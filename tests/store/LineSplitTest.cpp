@@ -1,5 +1,5 @@
-// Splitting bytes into lines: every scan this processor runs gives the lines the plain memchr scan
-// gives, around the 64-byte blocks the fast scans work in above all.
+// Splitting bytes into lines: every scan this build runs gives the lines the plain memchr scan
+// gives, around the 64-byte blocks the fast scan works in above all.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,8 +21,6 @@ const char* Name(LineScan scan) {
             return "portable";
         case LineScan::Sse2:
             return "SSE2";
-        case LineScan::Avx2:
-            return "AVX2";
     }
     return "?";
 }
@@ -76,50 +74,6 @@ TEST(LineSplitTest, EveryScanAgreesWithTheMemchrScanOnRandomBytes) {
                             (line.data() >= bytes.data() &&
                              line.data() + line.size() <= bytes.data() + bytes.size()));
         }
-    }
-}
-
-// As a file is read the bytes arrive in pieces; wherever a piece ends (after a CR whose LF is still
-// to come, inside a block, on a block's edge), the lines are those of the whole bytes.
-TEST(LineSplitTest, BytesArrivingInPiecesGiveTheLinesOfTheWhole) {
-    std::mt19937 random(1215);
-    const char alphabet[] = {'\r', '\n', 'a', '|', ' ', '\0'};
-    for (int round = 0; round < 300; ++round) {
-        std::string bytes(random() % 400, ' ');
-        for (char& c : bytes) c = alphabet[random() % (random() % 2 ? 2 : 6)];
-        const auto expected = SplitLineViews(bytes, LineScan::Portable);
-        for (const LineScan scan : AvailableLineScans()) {
-            for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {  // one piece ends at `cut`
-                LineSplitter splitter(scan, 0);
-                splitter.Take(std::string_view(bytes).substr(0, cut));
-                ASSERT_EQ(splitter.Finish(bytes), expected)
-                    << Name(scan) << " cut at " << cut << " of " << testing::PrintToString(bytes);
-            }
-            LineSplitter splitter(scan, 0);  // many pieces of any size
-            for (std::size_t arrived = 0; arrived < bytes.size(); arrived += random() % 150)
-                splitter.Take(std::string_view(bytes).substr(0, arrived));
-            ASSERT_EQ(splitter.Finish(bytes), expected) << Name(scan);
-        }
-    }
-}
-
-// When the bytes move (the buffer had to grow), starting again gives lines into the new place.
-TEST(LineSplitTest, RestartAfterTheBytesMoved) {
-    const std::string first = std::string(100, 'a') + "\r\n" + std::string(100, 'b') + "\r";
-    const std::string whole = first + "\nc\n";
-    for (const LineScan scan : AvailableLineScans()) {
-        LineSplitter splitter(scan, 0);
-        splitter.Take(first);
-        const std::string moved = whole;
-        splitter.Restart();
-        splitter.Take(std::string_view(moved).substr(0, first.size()));
-        const auto lines = splitter.Finish(moved);
-        EXPECT_EQ(Copies(lines),
-                  (std::vector<std::string>{std::string(100, 'a'), std::string(100, 'b'), "c"}))
-            << Name(scan);
-        for (const auto line : lines)
-            EXPECT_TRUE(line.data() >= moved.data() && line.data() < moved.data() + moved.size())
-                << Name(scan);
     }
 }
 

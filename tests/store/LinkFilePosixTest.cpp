@@ -160,9 +160,9 @@ TEST_F(LinkFileTest, AFileLargerThanItsSizeSaidIsReadWhole) {
 
 // A writer appends numbered lines while the file is loaded again and again (another program may
 // append while the list is read; on Windows the load keeps writers out): each load gives the lines
-// of a prefix of the bytes written, the last line perhaps cut short, never a mix or a gap. Files of
-// 3 MiB and more are read while a second thread splits them; one load at least must have found
-// more than the file held when it began.
+// of a prefix of the bytes written, the last line perhaps cut short, never a mix or a gap. The file
+// starts at 3 MiB, so that the writer has time to append while it is read; one load at least must
+// have found more than the file held when it began.
 TEST_F(LinkFileTest, AFileThatGrowsWhileItIsReadGivesAPrefixOfItsBytes) {
     const auto numbered = [](std::size_t i) {
         std::string text = std::to_string(i);

@@ -102,10 +102,10 @@ TEST_F(LinkFileTest, ReloadOverAnEarlierListGivesExactlyTheFile) {
     }
 }
 
-// Files of 3 MiB (large enough to be read piece by piece while they are split) with line ends of
-// every kind at every 4 KiB boundary (each kind at each boundary in one of the files): loading
-// gives what splitting the bytes gives, into an empty list and over a full one.
-TEST_F(LinkFileTest, LinesCutAcrossReadsAreJoined) {
+// Files of 3 MiB with line ends of every kind across every 4 KiB boundary, a page's and a 64-byte
+// block's edge (each kind at each boundary in one of the files): loading gives what splitting the
+// bytes gives, into an empty list and over a full one.
+TEST_F(LinkFileTest, LinesAcrossPageEdgesOfALargeFileAreJoined) {
     const char* cuts[] = {"\r\n", "\rx", "x\n", "\n\r", "xy", "\r\r"};  // each straddles a boundary
     for (std::size_t shift = 0; shift < std::size(cuts); ++shift) {
         SCOPED_TRACE(shift);
