@@ -7,8 +7,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <filesystem>
 #include <functional>
+
+#include <sys/resource.h>
 
 #include "UiFixture.h"
 #include "store/Entry.h"
@@ -135,6 +138,54 @@ TEST_F(LinkPanelTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesItOpe
     EXPECT_EQ(Panel().Entries(), entries);
     EXPECT_EQ(Panel().ListWidth(), 200);
     EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
+}
+
+// The file is read again only when it may hold something other than the list: the lines then
+// point into a new buffer. Either way the views start over, collapsed and nothing selected.
+TEST_F(LinkPanelTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromTheList) {
+    Start();
+    OpenList();
+    SelectRow(1);
+    const char* storage = Panel().Entries()[0].data();
+    ui::WindowStack::Instance().Show(confirmation);
+    windows->HideOverList(*confirmation);
+    EXPECT_EQ(Panel().Entries()[0].data(), storage) << "an unchanged file was read again";
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(Panel().SelectedIndex(), -1);
+    EXPECT_EQ(Panel().ListWidth(), 200);
+
+    // Another program wrote as many bytes as before, at once after the program's own read.
+    std::string sameSize = ReadFile();
+    sameSize[0] = sameSize[0] == 'x' ? 'y' : 'x';
+    WriteFile(sameSize);
+    ui::WindowStack::Instance().Show(confirmation);
+    windows->HideOverList(*confirmation);
+    EXPECT_EQ(Panel().Entries()[0], sameSize.substr(0, entries[0].size()));
+
+    // A save that failed left its change in the list only; the file, untouched, is read again.
+    const std::string before = ReadFile();
+    const auto shownBefore = Panel().Entries();
+    {
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit tiny = old;
+        tiny.rlim_cur = 1;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        SelectRow(0);
+        KeyDown(Panel().List(), Qt::Key_Delete);
+        KeyUp(Panel().List(), Qt::Key_Delete);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot create file")))
+        << errors[0].text.toStdString();
+    ASSERT_EQ(Panel().Entries().size(), entries.size() - 1);
+    ASSERT_EQ(ReadFile(), before);
+    ui::WindowStack::Instance().Show(confirmation);
+    windows->HideOverList(*confirmation);
+    EXPECT_EQ(Panel().Entries(), shownBefore);
 }
 
 TEST_F(LinkPanelTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotReload) {

@@ -132,10 +132,18 @@ void LinkPanel::EnsureFileExists() {
     file_.EnsureExists();
 }
 
+// Every change is saved as it is made, so a file that nobody else wrote since holds exactly the
+// shown list: the views only start over, as after reading it, nothing selected.
 void LinkPanel::Reload() {
     RebuildListRegion();
     SetListWidth(0);
+    if (listIsFile_ && file_.Unchanged()) {
+        model_->Refill([](store::EntryList&) {});
+        return;
+    }
+    listIsFile_ = false;
     model_->Refill([this](store::EntryList& lines) { file_.Load(lines); });
+    listIsFile_ = true;
 }
 
 // The change is saved without losing what another program wrote to the file since it was read.
@@ -144,7 +152,9 @@ void LinkPanel::Reload() {
 void LinkPanel::Commit(const store::Change& change, bool keepSelection) {
     const int selected = SelectedIndex();
     bool merged = false;
+    listIsFile_ = false;
     model_->Refill([&](store::EntryList& lines) { merged = file_.Commit(lines, change); });
+    listIsFile_ = true;
     Select(keepSelection && !merged ? selected : -1);
 }
 

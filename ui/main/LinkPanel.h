@@ -41,7 +41,8 @@ public:
     // Creates the link file, empty, when it is missing.
     void EnsureFileExists();
     // Activation came to the main window from another of the program's windows: the list's
-    // rounded clip is rebuilt, the list collapsed and loaded from the file.
+    // rounded clip is rebuilt, the list collapsed and loaded from the file (read again only when
+    // the file may differ from the list).
     void Reload();
 
     int ListWidth() const;
@@ -122,6 +123,9 @@ private:
     std::string CurrentEntry;
     std::string TargetText;
     QRegion ListRegion;
+    // The list holds exactly what the file held when last read or written here: false after a
+    // failed read or save, which leave the list as it was or with the unsaved change.
+    bool listIsFile_ = false;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
 
