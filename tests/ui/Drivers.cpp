@@ -45,6 +45,10 @@ int LinkPanelDriver::SelectedIndex() const {
 const store::EntryList& LinkPanelDriver::Entries() const {
     return panel_.Entries();
 }
+
+bool LinkPanelDriver::LoadPending() const {
+    return panel_.loadPending_;
+}
 void LinkPanelDriver::SlideTick() const {
     panel_.OnSlideTick();
 }

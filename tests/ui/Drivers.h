@@ -41,6 +41,8 @@ public:
     int ListWidth() const;
     int SelectedIndex() const;
     const store::EntryList& Entries() const;
+    // The window was activated before its first paint and the list not yet read.
+    bool LoadPending() const;
 
     // One tick of the slide, as its timer gives it; whether that timer runs.
     void SlideTick() const;

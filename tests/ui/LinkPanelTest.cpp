@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -138,6 +139,48 @@ TEST_F(LinkPanelTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesItOpe
     EXPECT_EQ(Panel().Entries(), entries);
     EXPECT_EQ(Panel().ListWidth(), 200);
     EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
+}
+
+// The collapsed list shows nothing at start: the window is painted first, the file read at once
+// after that paint.
+TEST_F(LinkPanelTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
+    StartShowing();
+    EXPECT_TRUE(Panel().Entries().empty());
+    std::vector<std::string> order;
+    struct PaintRecorder final : QObject {
+        std::vector<std::string>* order;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) order->push_back("paint");
+            return false;
+        }
+    } recorder;
+    recorder.order = &order;
+    mainWindow->installEventFilter(&recorder);
+    QObject::connect(Panel().List()->model(), &QAbstractItemModel::modelReset, &recorder,
+                     [&order] { order.push_back("read"); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Panel().LoadPending(); }, 5000));
+    mainWindow->removeEventFilter(&recorder);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "paint");
+    EXPECT_EQ(std::count(order.begin(), order.end(), "read"), 1);
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_EQ(Panel().ListWidth(), 0);
+    EXPECT_EQ(Panel().SelectedIndex(), -1);
+}
+
+// Input that comes before that paint is handled after the list has been read, in its order.
+TEST_F(LinkPanelTest, InputBeforeTheFirstPaintWaitsForTheList) {
+    StartShowing();
+    ASSERT_TRUE(Panel().LoadPending());
+    KeyDown(Panel().List(), 0x0411, QStringLiteral("б"));
+    EXPECT_FALSE(Panel().LoadPending());
+    EXPECT_EQ(Panel().SelectedIndex(), 3);  // the type-ahead found "Банк" in the list just read
+    KeyUp(Panel().List(), 0x0411, QStringLiteral("б"));
+    KeyDown(Panel().List(), Qt::Key_Delete);
+    KeyUp(Panel().List(), Qt::Key_Delete);
+    entries.pop_back();
+    EXPECT_EQ(Panel().Entries(), entries);
+    EXPECT_TRUE(errors.empty());
 }
 
 // The file is read again only when it may hold something other than the list: the lines then

@@ -37,6 +37,12 @@ void UiTest::TearDown() {
 }
 
 void UiTest::Start() {
+    StartShowing();
+    if (!QTest::qWaitFor([this] { return !Panel().LoadPending(); }, 5000))
+        ADD_FAILURE() << "the list was not read after the main window's first paint";
+}
+
+void UiTest::StartShowing() {
     windows = std::make_unique<ui::WindowSet>(shell);
     mainWindow = &windows->Main();
     editor = &windows->Editor();

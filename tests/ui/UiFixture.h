@@ -37,8 +37,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the windows and shows the main window, as start-up does.
+    // Creates the windows and shows the main window, as start-up does, and waits until the list
+    // has been read after the window's first paint.
     void Start();
+    // The same without waiting.
+    void StartShowing();
 
     static app::Application& App();
 

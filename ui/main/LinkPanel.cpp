@@ -1,7 +1,9 @@
 // The link panel.
 #include "LinkPanel.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include "EntryListModel.h"
 #include "LinkListView.h"
@@ -132,11 +134,26 @@ void LinkPanel::EnsureFileExists() {
     file_.EnsureExists();
 }
 
-// Every change is saved as it is made, so a file that nobody else wrote since holds exactly the
-// shown list: the views only start over, as after reading it, nothing selected.
 void LinkPanel::Reload() {
     RebuildListRegion();
     SetListWidth(0);
+    // The collapsed list shows nothing: a window never yet on screen is painted first.
+    const QWindow* shown = window_.windowHandle();
+    if (!shown || !shown->isExposed()) {
+        if (!loadPending_) qApp->installEventFilter(this);
+        loadPending_ = true;
+        return;
+    }
+    Load();
+}
+
+// Every change is saved as it is made, so a file that nobody else wrote since holds exactly the
+// shown list: the views only start over, as after reading it, nothing selected.
+void LinkPanel::Load() {
+    if (loadPending_) {
+        loadPending_ = false;
+        qApp->removeEventFilter(this);
+    }
     if (listIsFile_ && file_.Unchanged()) {
         model_->Refill([](store::EntryList&) {});
         return;
@@ -146,10 +163,41 @@ void LinkPanel::Reload() {
     listIsFile_ = true;
 }
 
+void LinkPanel::LoadPending() {
+    if (loadPending_) Load();
+}
+
+// While a load waits for the window's first paint: any input to the program is handled after the
+// load, in its order; the load follows the first paint of the main window at once.
+bool LinkPanel::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+            RunHandler([this] { LoadPending(); });
+            break;
+        case QEvent::Expose:
+            if (watched == window_.windowHandle() && window_.windowHandle()->isExposed())
+                QMetaObject::invokeMethod(this, Guarded(this, &LinkPanel::LoadPending),
+                                          Qt::QueuedConnection);
+            break;
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // The change is saved without losing what another program wrote to the file since it was read.
 // When the list comes back with that program's lines, the views start over as after a reload,
 // nothing selected; otherwise what was selected stays so, unless `keepSelection` is false.
 void LinkPanel::Commit(const store::Change& change, bool keepSelection) {
+    LoadPending();
     const int selected = SelectedIndex();
     bool merged = false;
     listIsFile_ = false;
@@ -214,6 +262,7 @@ void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
 }
 
 void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view target) {
+    LoadPending();
     if (EditIndex < 0 || static_cast<std::size_t>(EditIndex) >= Entries().size()) return;
     Commit(
         store::Change::Replace(static_cast<std::size_t>(EditIndex), store::MakeEntry(name, target)),

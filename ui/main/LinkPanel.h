@@ -42,7 +42,8 @@ public:
     void EnsureFileExists();
     // Activation came to the main window from another of the program's windows: the list's
     // rounded clip is rebuilt, the list collapsed and loaded from the file (read again only when
-    // the file may differ from the list).
+    // the file may differ from the list). A window not yet on screen is loaded once it has been
+    // painted, or at the first input to the program before that.
     void Reload();
 
     int ListWidth() const;
@@ -79,7 +80,13 @@ signals:
     // The search text matched no link (the field has been emptied).
     void NotFound();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void Load();
+    void LoadPending();
+
     void OnOpenListClicked();
     void OnCloseListClicked();
     void OnSlideTick();
@@ -126,6 +133,8 @@ private:
     // The list holds exactly what the file held when last read or written here: false after a
     // failed read or save, which leave the list as it was or with the unsaved change.
     bool listIsFile_ = false;
+    // The window was activated before it was first painted; the list is read after that paint.
+    bool loadPending_ = false;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
 
