@@ -41,6 +41,9 @@ QRegion OpaqueRegion(const QImage& skin) {
     const QSize logical(static_cast<int>(std::floor(skin.width() / dpr + 1e-6)),
                         static_cast<int>(std::floor(skin.height() / dpr + 1e-6)));
     if (logical.isEmpty()) return {};
+    // One pixel per logical pixel: the skin's own alpha (only 0 or 255 after RenderSkin) is the
+    // mask, without looking at each pixel here.
+    if (skin.size() == logical) return QRegion(QBitmap::fromImage(skin.createAlphaMask()));
 
     QImage mask(logical, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);

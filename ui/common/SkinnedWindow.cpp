@@ -39,10 +39,14 @@ QRegion SkinnedWindow::ShapeOf(const QWidget& child) {
 }
 
 void SkinnedWindow::UpdateShape() {
-    if (!isVisible()) {
+    if (!isVisible() || showing_) {
         shapeDirty_ = true;
         return;
     }
+    BuildShape();
+}
+
+void SkinnedWindow::BuildShape() {
     shapeDirty_ = false;
     QRegion shape;
     for (QObject* object : children()) {
@@ -62,6 +66,12 @@ bool SkinnedWindow::event(QEvent* event) {
         if (child->isWidgetType()) child->installEventFilter(this);
     }
     return QWidget::event(event);
+}
+
+void SkinnedWindow::setVisible(bool visible) {
+    showing_ = visible && !isVisible();
+    QWidget::setVisible(visible);
+    showing_ = false;
 }
 
 bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -93,11 +103,7 @@ void SkinnedWindow::showEvent(QShowEvent* event) {
              desktop.top() + (desktop.height() - height()) / 2);
     }
     QWidget::showEvent(event);
-    if (shapeDirty_) {
-        shapeDirty_ = false;
-        // isVisible() is already true here, so the shape is built now.
-        UpdateShape();
-    }
+    if (shapeDirty_) BuildShape();
 }
 
 }  // namespace trevalo::ui

@@ -34,13 +34,19 @@ protected:
     void CentreOnDesktopWhenFirstShown() { centreOnFirstShow_ = true; }
 
     bool event(QEvent* event) override;
+    void setVisible(bool visible) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    void BuildShape();
+
     bool centreOnFirstShow_ = false;
     bool shapeDirty_ = true;
+    // Showing gives every child its pending move, resize and show before the window's own show
+    // event: the shape is built once, then.
+    bool showing_ = false;
 };
 
 }  // namespace trevalo::ui
