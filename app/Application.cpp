@@ -2,13 +2,34 @@
 #include "Application.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 
 #include "ErrorMessages.h"
 #include "ui/common/Handlers.h"
 
 namespace trevalo::app {
 namespace {
+
+// Task bars and window switchers show this icon. Given the scalable picture itself, each window
+// would draw it at four sizes up to 128 pixels while it is created, before its first paint; these
+// sizes cover a task bar, and menus take the installed icon instead.
+QIcon ProgramIcon() {
+    QSvgRenderer picture(QStringLiteral(":/icons/trevalo.svg"));
+    QIcon icon;
+    for (const int side : {16, 32, 48}) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        picture.render(&painter);
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
+}
 
 void ShowStopBox(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
@@ -19,8 +40,8 @@ void ShowStopBox(const QString& text, const QString& caption) {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), presenter_(ShowStopBox) {
-    // Task bars and window switchers show this icon and match the windows to the menu entry.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/trevalo.svg")));
+    setWindowIcon(ProgramIcon());
+    // Task bars and window switchers match the windows to the menu entry by this name.
     setDesktopFileName(QStringLiteral("org.trevalo.Trevalo"));
     ui::SetErrorHandler([this](std::exception_ptr error) { ShowException(std::move(error)); });
 }
