@@ -69,7 +69,7 @@ std::filesystem::path SaveTarget(const std::filesystem::path& requested) {
 
 }  // namespace
 
-FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, std::string_view data,
+FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, const Content& content,
                                    const std::function<void()>& beforeReplace) {
     const std::filesystem::path path = SaveTarget(requested);
     // Fail before writing anything when the target is a directory (rename() would refuse anyway).
@@ -90,17 +90,19 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, std::
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(temp.fd(), st.st_mode & 07777);
 
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(temp.fd(), p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ThrowErrno(errno);
+    content([&temp](std::string_view piece) {
+        const char* p = piece.data();
+        std::size_t left = piece.size();
+        while (left > 0) {
+            const ssize_t n = ::write(temp.fd(), p, left);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                ThrowErrno(errno);
+            }
+            p += n;
+            left -= static_cast<std::size_t>(n);
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    });
     if (::fsync(temp.fd()) != 0) ThrowErrno(errno);
     if (::fstat(temp.fd(), &st) != 0) ThrowErrno(errno);
     const FileIdentity written = IdentityOfStat(st);

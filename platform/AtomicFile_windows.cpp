@@ -55,7 +55,7 @@ std::wstring TempNameFor(const std::filesystem::path& path) {
 
 }  // namespace
 
-FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, std::string_view data,
+FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, const Content& content,
                                    const std::function<void()>& beforeReplace) {
     // Fail before writing anything when the target is a directory; Windows reports "access denied"
     // for creating a file over one.
@@ -73,15 +73,17 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, std::strin
     if (handle == INVALID_HANDLE_VALUE) ThrowLastError();
     TempFile temp(std::move(tempPath), handle);
 
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
-        DWORD written = 0;
-        if (!::WriteFile(temp.handle(), p, chunk, &written, nullptr)) ThrowLastError();
-        p += written;
-        left -= written;
-    }
+    content([&temp](std::string_view piece) {
+        const char* p = piece.data();
+        std::size_t left = piece.size();
+        while (left > 0) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+            DWORD written = 0;
+            if (!::WriteFile(temp.handle(), p, chunk, &written, nullptr)) ThrowLastError();
+            p += written;
+            left -= written;
+        }
+    });
     if (!::FlushFileBuffers(temp.handle())) ThrowLastError();
     const FileIdentity written = IdentityOfHandle(temp.handle());
     temp.Close();

@@ -61,6 +61,37 @@ std::string TooLarge(std::uint64_t limit) {
            ")";
 }
 
+// Hands `list` as the file holds it (each line followed by CR LF) to `write`, in pieces of one
+// small buffer, and returns its fingerprint. Joining a large list into one string instead took
+// fresh memory of the file's size at every save, and touching fresh memory is slow on some
+// systems (36 ms of the 12 MB file's save in one virtual machine).
+std::uint64_t WriteLines(const EntryList& list, const platform::WritePiece& write) {
+    constexpr std::size_t kPiece = std::size_t{256} << 10;
+    static_assert(kPiece % Fingerprinter::kStripe == 0);
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    Fingerprinter fingerprinter;
+    std::size_t used = 0;
+    const auto add = [&](std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t taken = std::min(kPiece - used, bytes.size());
+            std::memcpy(piece.get() + used, bytes.data(), taken);
+            used += taken;
+            bytes.remove_prefix(taken);
+            if (used == kPiece) {
+                fingerprinter.TakeStripes({piece.get(), kPiece});
+                write({piece.get(), kPiece});
+                used = 0;
+            }
+        }
+    };
+    for (const auto& line : list) {
+        add(line);
+        add("\r\n");
+    }
+    if (used > 0) write({piece.get(), used});
+    return fingerprinter.Finish({piece.get(), used});
+}
+
 // Thrown from the save's last moment when the file is no longer what the list was loaded from.
 struct ChangedMeanwhile {};
 
@@ -131,7 +162,7 @@ void LinkFile::Load(EntryList& list) const {
 
         // A reload usually finds as many lines as the list already has.
         auto lines = SplitLineViews({bytes.get(), size}, list.size());
-        Remember(identity, {bytes.get(), size}, lookedAt);
+        Remember(identity, lookedAt, [&] { return Fingerprint({bytes.get(), size}); });
         list = EntryList(std::move(bytes), std::move(lines));
     } catch (const std::system_error& e) {
         Fail("Cannot open file", path_, e.code().message());
@@ -139,19 +170,21 @@ void LinkFile::Load(EntryList& list) const {
 }
 
 void LinkFile::Save(const EntryList& list) const {
-    const std::string bytes = JoinLines(list);
     try {
-        const auto written = platform::ReplaceFileAtomically(path_, bytes);
-        Remember(written, bytes, NowNs());
+        std::uint64_t fingerprint = 0;
+        const auto written = platform::ReplaceFileAtomically(
+            path_,
+            [&](const platform::WritePiece& write) { fingerprint = WriteLines(list, write); });
+        Remember(written, NowNs(), [fingerprint] { return fingerprint; });
     } catch (const std::system_error& e) {
         Fail("Cannot create file", path_, e.code().message());
     }
 }
 
-void LinkFile::Remember(const platform::FileIdentity& identity, std::string_view bytes,
-                        std::int64_t lookedAt) const {
+void LinkFile::Remember(const platform::FileIdentity& identity, std::int64_t lookedAt,
+                        const std::function<std::uint64_t()>& fingerprint) const {
     known_ = Known{identity, TimesCannotTell(identity, lookedAt)
-                                 ? std::optional<std::uint64_t>(Fingerprint(bytes))
+                                 ? std::optional<std::uint64_t>(fingerprint())
                                  : std::nullopt};
 }
 
@@ -198,9 +231,13 @@ bool LinkFile::Unchanged() const {
     }
 }
 
-void LinkFile::SaveUnlessChanged(const std::string& bytes) const {
+void LinkFile::SaveUnlessChanged(const EntryList& list) const {
     try {
-        const auto written = platform::ReplaceFileAtomically(path_, bytes, [this] {
+        std::uint64_t fingerprint = 0;
+        const auto content = [&](const platform::WritePiece& write) {
+            fingerprint = WriteLines(list, write);
+        };
+        const auto written = platform::ReplaceFileAtomically(path_, content, [this] {
             // A file removed meanwhile, or a name that is not a file, is replaced as it is.
             const auto now = platform::IdentityOf(path_);
             if (now && !Matches(*now)) throw ChangedMeanwhile{};
@@ -211,7 +248,7 @@ void LinkFile::SaveUnlessChanged(const std::string& bytes) const {
         if (now && (now->device != written.device || now->file != written.file ||
                     now->size != written.size || now->modified != written.modified))
             now.reset();
-        Remember(now.value_or(written), bytes, NowNs());
+        Remember(now.value_or(written), NowNs(), [fingerprint] { return fingerprint; });
     } catch (const std::system_error& e) {
         Fail("Cannot create file", path_, e.code().message());
     }
@@ -226,7 +263,7 @@ bool LinkFile::Commit(EntryList& list, const Change& change) {
     }
     Apply(list, change, change.index);
     try {
-        SaveUnlessChanged(JoinLines(list));
+        SaveUnlessChanged(list);
         return false;
     } catch (const ChangedMeanwhile&) {
     }
@@ -240,7 +277,7 @@ bool LinkFile::Merge(EntryList& list, const Change& change, const std::string& c
         EntryList current;
         try {
             if (!platform::IdentityOf(path_)) {  // removed meanwhile: saved as it is
-                SaveUnlessChanged(JoinLines(list));
+                SaveUnlessChanged(list);
                 return round > 1;
             }
         } catch (const std::system_error& e) {
@@ -268,7 +305,7 @@ bool LinkFile::Merge(EntryList& list, const Change& change, const std::string& c
         // fail.
         list = std::move(current);
         try {
-            SaveUnlessChanged(JoinLines(list));
+            SaveUnlessChanged(list);
             return differs;
         } catch (const ChangedMeanwhile&) {
             if (round == kRounds) {

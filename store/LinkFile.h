@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,10 +98,11 @@ private:
         std::optional<std::uint64_t> fingerprint;
     };
 
-    void Remember(const platform::FileIdentity& identity, std::string_view bytes,
-                  std::int64_t lookedAt) const;
+    // `fingerprint` gives the content's fingerprint, asked for only when the times cannot tell.
+    void Remember(const platform::FileIdentity& identity, std::int64_t lookedAt,
+                  const std::function<std::uint64_t()>& fingerprint) const;
     bool Matches(const platform::FileIdentity& now) const;
-    void SaveUnlessChanged(const std::string& bytes) const;
+    void SaveUnlessChanged(const EntryList& list) const;
     bool Merge(EntryList& list, const Change& change, const std::string& changedLine);
 
     std::filesystem::path path_;

@@ -212,5 +212,28 @@ TEST(ListChangedErrorTest, IsAFileErrorWithARussianMessage) {
                   u8"Файл списка изменён другой программой. Список перечитан, повторите действие"));
 }
 
+// A save writes a large list in pieces; lines cross the pieces' edges and one is longer than a
+// piece. The bytes are those of the list, and the fingerprint taken on the way is the file's:
+// right after the save the file counts as unchanged, and one byte changed in place does not.
+TEST_F(LinkFileTest, ALargeListIsSavedWholeAndKnownByItsFingerprint) {
+    EntryList list;
+    for (int i = 0; i < 30000; ++i)
+        list.push_back("link " + std::to_string(i) + "|https://x.example/" + std::to_string(i * 7));
+    list.push_back(std::string(700000, 'w') + "|long");
+    list.push_back("");
+    list.push_back("last|z");
+    LinkFile file(Path());
+    file.Save(list);
+    const std::string saved = Read(Path());
+    ASSERT_GT(saved.size(), std::size_t{1} << 20);  // several pieces
+    EXPECT_EQ(saved, LinkFile::JoinLines(list));
+    EXPECT_TRUE(file.Unchanged());
+
+    std::string changed = saved;
+    changed[saved.size() / 2] ^= 1;
+    Write(Path(), changed);
+    EXPECT_FALSE(file.Unchanged());
+}
+
 }  // namespace
 }  // namespace trevalo::store
