@@ -1,8 +1,9 @@
 // The working half of the main window: the list of links sliding open and closed, its keys and
 // double click, the search field and the list's type-ahead, the pictures and buttons that add,
-// edit and delete links, and the link file behind it all. The list is reloaded from the file
-// whenever the main window is activated from another of the program's windows, and saved after
-// every change. What needs a dialog is asked for through the signals.
+// edit and delete links, and the link file behind it all. The list is saved after every change
+// and collapsed whenever the main window is activated from another of the program's windows,
+// and then also read from the file again when another program may have written it. What needs a
+// dialog is asked for through the signals.
 #pragma once
 
 #include <QObject>
