@@ -177,11 +177,14 @@ TEST_F(LinkFileTest, AFileThatGrowsWhileItIsReadGivesAPrefixOfItsBytes) {
     std::atomic<std::size_t> written{start.size()};
     std::jthread writer([&](std::stop_token stop) {
         std::ofstream out(Path(), std::ios::binary | std::ios::app);
-        for (std::size_t i = kFirst; !stop.stop_requested() && i < kFirst + (1 << 17); i += 64) {
+        // Steadily, so that it still writes while the loads run (a writer that raced ahead
+        // finished before most loads began); at most 17 MB more.
+        for (std::size_t i = kFirst; !stop.stop_requested() && i < kFirst + (1 << 20); i += 64) {
             std::string chunk;
             for (std::size_t j = i; j < i + 64; ++j) chunk += numbered(j) + "\r\n";
             out << chunk << std::flush;
             written.fetch_add(chunk.size());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
 
