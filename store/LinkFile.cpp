@@ -38,6 +38,15 @@ std::string Reason(const std::string& message) {
     throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
 }
 
+// Inside a catch block: a system error becomes the user's message; anything else goes on as it is.
+[[noreturn]] void RethrowAsFileError(const char* what, const std::filesystem::path& path) {
+    try {
+        throw;
+    } catch (const std::system_error& e) {
+        Fail(what, path, e.code().message());
+    }
+}
+
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
@@ -164,21 +173,15 @@ void LinkFile::Load(EntryList& list) const {
         auto lines = SplitLineViews({bytes.get(), size}, list.size());
         Remember(identity, lookedAt, [&] { return Fingerprint({bytes.get(), size}); });
         list = EntryList(std::move(bytes), std::move(lines));
-    } catch (const std::system_error& e) {
-        Fail("Cannot open file", path_, e.code().message());
+    } catch (...) {
+        // Whatever list the caller keeps, the file is not known to hold it.
+        known_.reset();
+        RethrowAsFileError("Cannot open file", path_);
     }
 }
 
 void LinkFile::Save(const EntryList& list) const {
-    try {
-        std::uint64_t fingerprint = 0;
-        const auto written = platform::ReplaceFileAtomically(
-            path_,
-            [&](const platform::WritePiece& write) { fingerprint = WriteLines(list, write); });
-        Remember(written, NowNs(), [fingerprint] { return fingerprint; });
-    } catch (const std::system_error& e) {
-        Fail("Cannot create file", path_, e.code().message());
-    }
+    Write(list, {});
 }
 
 void LinkFile::Remember(const platform::FileIdentity& identity, std::int64_t lookedAt,
@@ -232,16 +235,20 @@ bool LinkFile::Unchanged() const {
 }
 
 void LinkFile::SaveUnlessChanged(const EntryList& list) const {
+    Write(list, [this] {
+        // A file removed meanwhile, or a name that is not a file, is replaced as it is.
+        const auto now = platform::IdentityOf(path_);
+        if (now && !Matches(*now)) throw ChangedMeanwhile{};
+    });
+}
+
+void LinkFile::Write(const EntryList& list, const std::function<void()>& beforeReplace) const {
     try {
         std::uint64_t fingerprint = 0;
-        const auto content = [&](const platform::WritePiece& write) {
-            fingerprint = WriteLines(list, write);
-        };
-        const auto written = platform::ReplaceFileAtomically(path_, content, [this] {
-            // A file removed meanwhile, or a name that is not a file, is replaced as it is.
-            const auto now = platform::IdentityOf(path_);
-            if (now && !Matches(*now)) throw ChangedMeanwhile{};
-        });
+        const auto written = platform::ReplaceFileAtomically(
+            path_,
+            [&](const platform::WritePiece& write) { fingerprint = WriteLines(list, write); },
+            beforeReplace);
         // The rename may have changed the status change time; anything else that differs means
         // that another program wrote in between, which the next look must see.
         auto now = platform::IdentityOf(path_);
@@ -249,8 +256,12 @@ void LinkFile::SaveUnlessChanged(const EntryList& list) const {
                     now->size != written.size || now->modified != written.modified))
             now.reset();
         Remember(now.value_or(written), NowNs(), [fingerprint] { return fingerprint; });
-    } catch (const std::system_error& e) {
-        Fail("Cannot create file", path_, e.code().message());
+    } catch (const ChangedMeanwhile&) {
+        throw;  // nothing written; what is known of the file still holds
+    } catch (...) {
+        // The list holds what the file does not: the next look must read the file.
+        known_.reset();
+        RethrowAsFileError("Cannot create file", path_);
     }
 }
 
@@ -328,7 +339,7 @@ std::string LinkFile::JoinLines(const EntryList& list) {
     for (const auto& line : list) size += line.size() + 2;
     std::string bytes;
     bytes.reserve(size);
-    for (const auto& line : list) bytes.append(line).append("\r\n");
+    WriteLines(list, [&bytes](std::string_view piece) { bytes.append(piece); });
     return bytes;
 }
 

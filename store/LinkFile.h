@@ -80,9 +80,10 @@ public:
     // change made to `list`, as Save does.
     bool Commit(EntryList& list, const Change& change);
 
-    // Whether the file still holds what was last loaded or saved here. Costs one look at the
-    // file's identity; only within a moment of its last write (when the file system's times
-    // cannot tell a second write from the first) is the content read and compared.
+    // Whether the file still holds what was last loaded or saved here; false after a failed load
+    // or save, since the list then holds what the file may not. Costs one look at the file's
+    // identity; only within a moment of its last write (when the file system's times cannot tell
+    // a second write from the first) is the content read and compared.
     bool Unchanged() const;
 
     // The two halves of Load and Save without the file: line ends CR LF, lone CR or lone LF;
@@ -103,6 +104,8 @@ private:
                   const std::function<std::uint64_t()>& fingerprint) const;
     bool Matches(const platform::FileIdentity& now) const;
     void SaveUnlessChanged(const EntryList& list) const;
+    // Save, with `beforeReplace` run right before the new file takes the name.
+    void Write(const EntryList& list, const std::function<void()>& beforeReplace) const;
     bool Merge(EntryList& list, const Change& change, const std::string& changedLine);
 
     std::filesystem::path path_;

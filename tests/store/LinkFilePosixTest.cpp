@@ -2,7 +2,6 @@
 // named pipe, a device or a socket instead of a list.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "LinkFileFixture.h"
 #include "store/Entry.h"
 #include "store/LinkFile.h"
+#include "test_support/FileSizeLimit.h"
 
 namespace trevalo::store {
 namespace {
@@ -42,27 +41,27 @@ TEST_F(LinkFileTest, PosixReasonsAreTheSystemTexts) {
 TEST_F(LinkFileTest, FailedSaveKeepsTheOldFile) {
     const std::string old = MakeEntry("old", "kept") + "\r\n";
     Write(Path(), old);
-
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    LinkFile file(Path());
+    EntryList loaded;
+    file.Load(loaded);
+    ASSERT_TRUE(file.Unchanged());
 
     std::string message;
-    try {
-        LinkFile(Path()).Save(EntryList(1000, MakeEntry("new", "lost")));
-    } catch (const LinkFileError& e) {
-        message = e.what();
+    {
+        const test::FileSizeLimit limit(4096);
+        try {
+            file.Save(EntryList(1000, MakeEntry("new", "lost")));
+        } catch (const LinkFileError& e) {
+            message = e.what();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(message,
               "Cannot create file \"" + fs::absolute(Path()).string() + "\". File too large");
     EXPECT_EQ(Read(Path()), old);
     EXPECT_EQ(FilesInDir(), 1u);
+    // The file no longer holds what was last saved here, which a caller's list now does.
+    EXPECT_FALSE(file.Unchanged());
 }
 
 // Each thing a name can stand for besides a list: loading refuses it at once with a reason that

@@ -8,14 +8,12 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 
-#include <sys/resource.h>
-
 #include "UiFixture.h"
 #include "store/Entry.h"
+#include "test_support/FileSizeLimit.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
@@ -209,17 +207,10 @@ TEST_F(LinkPanelTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromTheLis
     const std::string before = ReadFile();
     const auto shownBefore = Panel().Entries();
     {
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        rlimit tiny = old;
-        tiny.rlim_cur = 1;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+        const FileSizeLimit limit(1);
         SelectRow(0);
         KeyDown(Panel().List(), Qt::Key_Delete);
         KeyUp(Panel().List(), Qt::Key_Delete);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
     }
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot create file")))

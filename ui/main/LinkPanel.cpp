@@ -154,13 +154,11 @@ void LinkPanel::Load() {
         loadPending_ = false;
         qApp->removeEventFilter(this);
     }
-    if (listIsFile_ && file_.Unchanged()) {
+    if (file_.Unchanged()) {
         model_->Refill([](store::EntryList&) {});
         return;
     }
-    listIsFile_ = false;
     model_->Refill([this](store::EntryList& lines) { file_.Load(lines); });
-    listIsFile_ = true;
 }
 
 void LinkPanel::LoadPending() {
@@ -200,9 +198,7 @@ void LinkPanel::Commit(const store::Change& change, bool keepSelection) {
     LoadPending();
     const int selected = SelectedIndex();
     bool merged = false;
-    listIsFile_ = false;
     model_->Refill([&](store::EntryList& lines) { merged = file_.Commit(lines, change); });
-    listIsFile_ = true;
     Select(keepSelection && !merged ? selected : -1);
 }
 

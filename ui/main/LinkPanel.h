@@ -131,9 +131,6 @@ private:
     std::string CurrentEntry;
     std::string TargetText;
     QRegion ListRegion;
-    // The list holds exactly what the file held when last read or written here: false after a
-    // failed read or save, which leave the list as it was or with the unsaved change.
-    bool listIsFile_ = false;
     // The window was activated before it was first painted; the list is read after that paint.
     bool loadPending_ = false;
     // An Enter key-down in the list took an entry that its key-up may launch.
