@@ -168,9 +168,7 @@ case_edit_link() {
     start_x
     start_app
     open_list
-    click_item 1
-    click_edit_button
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    edit_item 1
     click_editor 152 78
     press ctrl+a
     type_text "Новости дня"
@@ -181,9 +179,7 @@ case_edit_link() {
     expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
     expect_list_links "${MAIL[@]}" "Новости дня" "https://news.example/today" "${DOCS[@]}"
 
-    click_item 1
-    click_edit_button
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    edit_item 1
     click_editor 152 130
     press ctrl+a
     type_text "https://news.example/tomorrow"
@@ -329,9 +325,7 @@ case_update_of_a_link_changed_outside() {
     start_x
     start_app
     open_list
-    click_item 1
-    click_edit_button
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    edit_item 1
     write_list "${MAIL[@]}" "${NEWS[0]}" "https://news.example/elsewhere"
     cp "$LIST" "$E2E_TMP/outside.link"
     click_editor 152 130

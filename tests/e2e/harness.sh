@@ -347,6 +347,12 @@ click_add_picture() { click_main 192 352; }
 click_close_picture() { click_main 272 353; }
 click_delete_button() { click_main 100 176; }
 click_edit_button() { click_main 100 200; }
+# edit_item INDEX: the editor open on the list's entry at INDEX.
+edit_item() {
+    click_item "$1"
+    click_edit_button
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+}
 
 # --- The list file and the opener.
 
