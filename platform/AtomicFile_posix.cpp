@@ -1,14 +1,22 @@
 // POSIX: write a temporary file with O_EXCL, fsync it, rename() over the target, fsync the folder.
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "PosixFiles.h"
 
@@ -44,10 +52,54 @@ private:
     bool committed_ = false;
 };
 
+constexpr std::string_view kTempInfix = ".tmp-";
+
 std::string TempNameFor(const std::filesystem::path& path) {
     static std::mt19937_64 rng{std::random_device{}()};
-    return path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    return path.string() + std::string(kTempInfix) + std::to_string(::getpid()) + "-" +
            std::to_string(rng() % 1000000007);
+}
+
+// The process id recorded in a temporary file's name: "<file name>.tmp-<pid>-<number>".
+std::optional<pid_t> TempOwner(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return std::nullopt;
+    name.remove_prefix(prefix.size());
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.size() <= 10 && s.find_first_not_of("0123456789") == s.npos;
+    };
+    const std::size_t dash = name.find('-');
+    if (dash == name.npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        return std::nullopt;
+    long long pid = 0;
+    std::from_chars(name.data(), name.data() + dash, pid);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessGone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Why the user may not write the file, or 0. Root may write any file, but one that nobody has a
+// write permission bit for was protected on purpose: the Unix counterpart of a read-only file.
+int WriteRefusal(const std::filesystem::path& path, const struct stat& st) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    return ::geteuid() == 0 && (st.st_mode & 0222) == 0 ? EACCES : 0;
+}
+
+// Owner and group (as far as the user may give them), permissions and access control list of the
+// file being replaced. None of it is worth failing a save for.
+void CopyAttributes(const std::filesystem::path& from, const struct stat& st, int fd) {
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    // After the owner: changing it may clear the set-id bits.
+    ::fchmod(fd, st.st_mode & 07777);
+    constexpr const char* kAcl = "system.posix_acl_access";
+    const ssize_t size = ::getxattr(from.c_str(), kAcl, nullptr, 0);
+    if (size <= 0) return;
+    std::vector<char> acl(static_cast<std::size_t>(size));
+    const ssize_t got = ::getxattr(from.c_str(), kAcl, acl.data(), acl.size());
+    if (got > 0) ::fsetxattr(fd, kAcl, acl.data(), static_cast<std::size_t>(got), 0);
 }
 
 // A symbolic link to a regular file, or to nothing yet, is followed so that the file it names is
@@ -76,19 +128,25 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, const
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) ThrowErrno(EISDIR);
 
+    struct stat st {};
+    const bool replacing = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (const int refusal = replacing ? WriteRefusal(path, st) : 0) ThrowErrno(refusal);
+
+    RemoveLeftoverTemporaries(path);
     std::string tempPath;
     int fd = -1;
     do {
         tempPath = TempNameFor(path);
         fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EEXIST);
+    const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        throw FolderRefusedError(std::error_code(errno, std::generic_category()), dir);
     if (fd < 0) ThrowErrno(errno);
     TempFile temp(std::move(tempPath), fd);
 
-    // Keep the existing file's permissions; a new file gets the process's default.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(temp.fd(), st.st_mode & 07777);
+    // A new file gets the process's defaults.
+    if (replacing) CopyAttributes(path, st, temp.fd());
 
     content([&temp](std::string_view piece) {
         const char* p = piece.data();
@@ -113,12 +171,34 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& requested, const
     temp.Commit();
 
     // Make the rename itself durable; the content is already safe either way.
-    const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
     if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
     return written;
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& requested) {
+    std::filesystem::path path;
+    try {
+        path = SaveTarget(requested);
+    } catch (const std::system_error&) {
+        return;
+    }
+    const auto dir = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    const std::string prefix = path.filename().string() + std::string(kTempInfix);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(dir.c_str()), ::closedir);
+    if (!folder) return;
+    const int dirFd = ::dirfd(folder.get());
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const auto owner = TempOwner(entry->d_name, prefix);
+        if (!owner || *owner == ::getpid() || !ProcessGone(*owner)) continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
 }
 
 }  // namespace trevalo::platform

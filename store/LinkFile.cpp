@@ -23,6 +23,15 @@ std::string FullPath(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
+// "/home/user/links" for "." or "links/./", as a user would write it.
+std::string FolderPath(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, ec).lexically_normal();
+    if (ec) absolute = folder;
+    if (!absolute.has_filename() && absolute.has_relative_path()) absolute = absolute.parent_path();
+    return FullPath(absolute);
+}
+
 // The system's reason as a sentence part: without a final full stop.
 std::string Reason(const std::string& message) {
     std::string reason = message;
@@ -139,6 +148,7 @@ LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize)
     : path_(std::move(path)), maxSize_(maxSize) {}
 
 void LinkFile::EnsureExists() const {
+    platform::RemoveLeftoverTemporaries(path_);
     try {
         platform::CreateUnlessPresent(path_);
     } catch (const std::system_error& e) {
@@ -258,6 +268,11 @@ void LinkFile::Write(const EntryList& list, const std::function<void()>& beforeR
         Remember(now.value_or(written), NowNs(), [fingerprint] { return fingerprint; });
     } catch (const ChangedMeanwhile&) {
         throw;  // nothing written; what is known of the file still holds
+    } catch (const platform::FolderRefusedError& e) {
+        // Not the list's own file: no file at all can be made beside it.
+        known_.reset();
+        throw LinkFileError(reinterpret_cast<const char*>(u8"Список нельзя сохранить в папке \"") +
+                            FolderPath(e.folder()) + "\". " + Reason(e.code().message()));
     } catch (...) {
         // The list holds what the file does not: the next look must read the file.
         known_.reset();

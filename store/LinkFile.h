@@ -56,7 +56,7 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // Creates the file empty when nothing has its name; an existing file, or a pipe or device of
-    // that name, is not touched.
+    // that name, is not touched. Removes what saves that were killed left beside it.
     void EnsureExists() const;
 
     // Replaces `list` with the file's lines; on failure `list` keeps its items. Refuses anything
@@ -67,6 +67,8 @@ public:
     // Replaces the file's content with `list`, each line followed by CR LF. The new content
     // takes the file's place atomically: on failure the old file stays as it was. Whatever had
     // the name before (also a pipe or a device, or a link to one) is replaced by a regular file.
+    // A file that the user may not write is not saved ("Permission denied"); when no file can be
+    // made in its folder, the message names the folder.
     void Save(const EntryList& list) const;
 
     // Makes `change` to `list`, which holds what was last loaded or saved here with the user's

@@ -1,17 +1,25 @@
-// Whole-file replacement on POSIX systems: permissions, symbolic links, and a write that fails
-// half-way.
+// Whole-file replacement on POSIX systems: permissions, ownership, write-protected files and
+// folders, symbolic links, a write that fails half-way, and what killed saves left behind.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "TestFiles.h"
 #include "platform/AtomicFile.h"
+#include "test_support/OrdinaryUser.h"
 
 namespace trevalo::platform::test {
 namespace {
@@ -95,6 +103,200 @@ TEST(AtomicFilePosixTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
     EXPECT_EQ(ReadBytes(file), old);
     EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"list.link"});
+}
+
+// What a replacement ends in, as seen by the process that tried it.
+std::string Attempt(const std::filesystem::path& file) {
+    try {
+        ReplaceFileAtomically(file, "new\r\n");
+        return "replaced";
+    } catch (const FolderRefusedError& e) {
+        return "folder " + e.folder().string() + ": " + e.code().message();
+    } catch (const std::system_error& e) {
+        return e.code().message();
+    }
+}
+
+// A user who write-protects the list expects it to stay as it is, although the folder would let
+// a rename replace it. Root may write any file, but not one without a single write bit.
+TEST(AtomicFilePosixTest, AWriteProtectedFileIsNeitherReplacedNorCopied) {
+    using trevalo::test::AsOrdinaryUser;
+    struct Case {
+        const char* who;
+        mode_t mode;
+        bool ordinaryUser;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"user, 0444", 0444, true, "Permission denied"},
+        {"user, 0644 of another user", 0644, true, "Permission denied"},
+        {"root, 0444", 0444, false, "Permission denied"},
+        {"root, 0400", 0400, false, "Permission denied"},
+        {"root, 0644", 0644, false, "replaced"},
+        {"root, 0200", 0200, false, "replaced"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        TempDir dir;
+        const auto file = dir.path() / "list.link";
+        WriteBytes(file, "old\r\n");
+        // The folder is the user's: only the file's own permission can stop the save.
+        ASSERT_EQ(
+            ::chown(dir.path().c_str(), trevalo::test::kOrdinaryUid, trevalo::test::kOrdinaryGid),
+            0);
+        const bool othersFile = std::string_view(c.who).find("another") != std::string_view::npos;
+        if (c.ordinaryUser && !othersFile) {
+            ASSERT_EQ(
+                ::chown(file.c_str(), trevalo::test::kOrdinaryUid, trevalo::test::kOrdinaryGid), 0);
+        }
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+
+        const std::string result =
+            c.ordinaryUser ? AsOrdinaryUser([&] { return Attempt(file); }) : Attempt(file);
+
+        EXPECT_EQ(result, c.expected);
+        if (result != "replaced") {
+            EXPECT_EQ(ReadBytes(file), "old\r\n");
+            EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"list.link"});
+        }
+    }
+}
+
+TEST(AtomicFilePosixTest, AFolderTheUserMayNotWriteIsNamedAsTheReason) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    // The file is the user's to write; the folder (root's, 0755) takes no new file.
+    ASSERT_EQ(::chown(file.c_str(), trevalo::test::kOrdinaryUid, trevalo::test::kOrdinaryGid), 0);
+
+    EXPECT_EQ(trevalo::test::AsOrdinaryUser([&] { return Attempt(file); }),
+              "folder " + dir.path().string() + ": Permission denied");
+    EXPECT_EQ(ReadBytes(file), "old\r\n");
+}
+
+struct Owner {
+    uid_t uid;
+    gid_t gid;
+    friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+Owner OwnerOf(const std::filesystem::path& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return {st.st_uid, st.st_gid};
+}
+
+// A save replaces the file with a new one; it keeps the owner and group where the saving user may
+// give them, as an editor that saves by renaming does.
+TEST(AtomicFilePosixTest, KeepsTheFilesOwnerAndGroupWhereTheUserMay) {
+    constexpr gid_t kUsers = 100;
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    ASSERT_EQ(::chown(dir.path().c_str(), trevalo::test::kOrdinaryUid, trevalo::test::kOrdinaryGid),
+              0);
+
+    // Root saving a user's list leaves it the user's.
+    WriteBytes(file, "old\r\n");
+    ASSERT_EQ(::chown(file.c_str(), trevalo::test::kOrdinaryUid, kUsers), 0);
+    ReplaceFileAtomically(file, "new\r\n");
+    EXPECT_EQ(OwnerOf(file), (Owner{trevalo::test::kOrdinaryUid, kUsers}));
+
+    // A user in a group other than the primary one keeps the file in that group.
+    EXPECT_EQ(trevalo::test::AsOrdinaryUser([&] { return Attempt(file); }, kUsers), "replaced");
+    EXPECT_EQ(OwnerOf(file), (Owner{trevalo::test::kOrdinaryUid, kUsers}));
+
+    // A group the user is not in cannot be given; the save still succeeds in the user's own.
+    ASSERT_EQ(::chown(file.c_str(), trevalo::test::kOrdinaryUid, 0), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    EXPECT_EQ(trevalo::test::AsOrdinaryUser([&] { return Attempt(file); }), "replaced");
+    EXPECT_EQ(OwnerOf(file), (Owner{trevalo::test::kOrdinaryUid, trevalo::test::kOrdinaryGid}));
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+}
+
+// An access control list that gives one more user write access stays on the new file. The list
+// is the kernel's own form of "user::rw-, user:nobody:rw-, group::r--, mask::rw-, other::r--".
+TEST(AtomicFilePosixTest, KeepsTheFilesAccessControlList) {
+    const auto entry = [](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(bytes.data(), &tag, 2);
+        std::memcpy(bytes.data() + 2, &perm, 2);
+        std::memcpy(bytes.data() + 4, &id, 4);
+        return bytes;
+    };
+    const std::uint32_t version = 2;
+    const std::uint32_t none = static_cast<std::uint32_t>(-1);
+    std::string acl(reinterpret_cast<const char*>(&version), 4);
+    acl += entry(0x01, 6, none) + entry(0x02, 6, trevalo::test::kOrdinaryUid) +
+           entry(0x04, 4, none) + entry(0x10, 6, none) + entry(0x20, 4, none);
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "no access control lists on this file system: " << std::strerror(errno);
+
+    ReplaceFileAtomically(file, "new\r\n");
+
+    std::string kept(acl.size() + 64, '\0');
+    const ssize_t size =
+        ::getxattr(file.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_GT(size, 0) << std::strerror(errno);
+    kept.resize(static_cast<std::size_t>(size));
+    EXPECT_EQ(kept, acl);
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(AtomicFilePosixTest, RemovesOnlyTheTemporaryFilesOfEndedSaves) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getppid());
+    WriteBytes(dir.path() / "precious.txt", "keep\r\n");
+
+    const std::vector<std::string> removed = {"list.link.tmp-" + ended + "-123",
+                                              "list.link.tmp-" + ended + "-0"};
+    const std::vector<std::string> kept = {
+        "list.link.tmp-" + running + "-123",  // its save may still be running
+        "list.link.tmp-" + ended + "-12x",    // not a name a save gives
+        "list.link.tmp-" + ended + "-",       //
+        "list.link.tmp-" + ended,             //
+        "list.link.tmp-x" + ended + "-1",     //
+        "list.link.tmp-" + ended + "-1.bak",  //
+        "other.link.tmp-" + ended + "-1",     // another list's
+        "list.link.tmp-" + ended + "-7",      // a symbolic link, never followed
+        "list.link.tmp-" + ended + "-8",      // a folder
+        "list.link.tmp-" + ended + "-9",      // another user's
+    };
+    for (const auto& name : removed) WriteBytes(dir.path() / name, "stale");
+    for (std::size_t i = 0; i + 3 < kept.size(); ++i) WriteBytes(dir.path() / kept[i], "x");
+    std::filesystem::create_symlink("precious.txt", dir.path() / kept[kept.size() - 3]);
+    std::filesystem::create_directory(dir.path() / kept[kept.size() - 2]);
+    WriteBytes(dir.path() / kept.back(), "x");
+    ASSERT_EQ(::chown((dir.path() / kept.back()).c_str(), trevalo::test::kOrdinaryUid,
+                      trevalo::test::kOrdinaryGid),
+              0);
+
+    RemoveLeftoverTemporaries(file);
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("list.link");
+    expected.push_back("precious.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(dir.path()), expected);
+    EXPECT_EQ(ReadBytes(dir.path() / "precious.txt"), "keep\r\n");
+
+    // A save clears them up too.
+    WriteBytes(dir.path() / removed[0], "stale");
+    ReplaceFileAtomically(file, "new\r\n");
+    EXPECT_EQ(Listing(dir.path()), expected);
 }
 
 }  // namespace

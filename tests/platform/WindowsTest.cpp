@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -354,6 +355,43 @@ TEST(WindowsListFileTest, LinesEndWithCrLfOnDisk) {
     store::LinkFile(file).Save(list);
 
     EXPECT_EQ(ReadBytes(file), mail + "\r\n\r\nx\ny\r\n");
+}
+
+// A list marked read-only stays as it is; nothing is written beside it either.
+TEST(WindowsListFileTest, AReadOnlyListIsNotReplaced) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    try {
+        ReplaceFileAtomically(file, "new\r\n");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code().value(), static_cast<int>(ERROR_ACCESS_DENIED));
+    }
+
+    EXPECT_EQ(ReadBytes(file), "old\r\n");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"list.link"});
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// What a killed save left is removed once its process has ended; a running one's is kept.
+TEST(WindowsListFileTest, RemovesTheTemporaryFilesOfEndedSaves) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    // Process ids are multiples of four; this one is far above any that Windows hands out.
+    const std::string ended = "list.link.tmp-4294967292-1";
+    const std::string running = "list.link.tmp-" + std::to_string(::GetCurrentProcessId()) + "-2";
+    const std::string other = "list.link.tmp-4294967292-x";
+    for (const auto& name : {ended, running, other}) WriteBytes(dir.path() / name, "x");
+
+    RemoveLeftoverTemporaries(file);
+
+    std::vector<std::string> expected{"list.link", running, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(dir.path()), expected);
 }
 
 TEST(WindowsErrorTest, ReasonsAreTheSystemsText) {

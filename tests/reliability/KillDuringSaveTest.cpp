@@ -1,6 +1,6 @@
 // A process that saves the list over and over is killed with SIGKILL inside a save: the file
 // must always hold one complete list, the one before that save or the one it writes, never a
-// mix, a part or nothing.
+// mix, a part or nothing; and the next start must clear away the temporary file it left.
 //
 // The saving child does nothing but save, and reports the start and end of each save through a
 // pipe. The parent waits for a save to start and kills at a random moment after that start, so
@@ -51,6 +51,7 @@ struct KillTally {
     int replaced = 0;          // kills after which it held what that save writes
     int damaged = 0;           // kills, counted or not, after which it held neither
     int interrupted = 0;       // kills that left a save's temporary file behind
+    int leftOver = 0;          // kills after which the next start left something behind
     microseconds firstSave{};  // median length of a child's first save
 };
 
@@ -158,13 +159,15 @@ KillTally KillDuringSaves(const fs::path& file, const SaveLoop& loop, int kills,
                           << " bytes, neither the list before it nor the one it writes";
         }
 
-        // A kill cannot clean up after itself; the next round starts from a clean folder.
-        bool leftTemp = false;
-        for (const auto& name : Listing(file.parent_path())) {
-            if (name == file.filename()) continue;
-            leftTemp = true;
-            fs::remove(file.parent_path() / name);
-        }
+        // A kill cannot clean up after itself; the next start does.
+        const bool leftTemp = Listing(file.parent_path()).size() > 1;
+        LinkFile(file).EnsureExists();
+        const auto left = Listing(file.parent_path());
+        if (left != std::set<std::string>{file.filename().string()} && ++tally.leftOver == 1)
+            ADD_FAILURE() << "after the next start the folder still holds " << left.size()
+                          << " names, the first " << *left.begin();
+        for (const auto& name : left)
+            if (name != file.filename()) fs::remove(file.parent_path() / name);
 
         if (!inside) {
             ++tally.between;
@@ -218,6 +221,7 @@ TEST(KillDuringSave, FileIsAlwaysOneWholeList) {
         tally.kills, tally.between, static_cast<long long>(tally.firstSave.count()), tally.kept,
         tally.replaced, tally.damaged, tally.interrupted);
     EXPECT_EQ(tally.damaged, 0);
+    EXPECT_EQ(tally.leftOver, 0);
     ASSERT_EQ(tally.kills, Kills) << "too many kills came between two saves";
     // Kills before and after the rename, and inside the temporary file's life: otherwise they
     // missed the parts of the save that matter.

@@ -18,6 +18,7 @@
 #include "store/Entry.h"
 #include "store/LinkFile.h"
 #include "test_support/FileSizeLimit.h"
+#include "test_support/OrdinaryUser.h"
 
 namespace trevalo::store {
 namespace {
@@ -34,6 +35,62 @@ TEST_F(LinkFileTest, PosixReasonsAreTheSystemTexts) {
               "Is a directory");
     EXPECT_EQ(FailureReason([&] { LinkFile(Path()).Save({"x"}); }, "Cannot create file", Path()),
               "Is a directory");
+}
+
+// Every change a user can make to a write-protected list is refused with the system's reason and
+// leaves the file as it was, for an ordinary user and for root alike (a file without any write
+// permission bit counts as protected for root too).
+TEST_F(LinkFileTest, AWriteProtectedListIsNeverChanged) {
+    const std::string old = MakeEntry("Почта", "https://mail.example/") + "\r\n" +
+                            MakeEntry("Новости", "https://news.example/") + "\r\n";
+    Write(Path(), old);
+    ASSERT_EQ(::chown(dir_.c_str(), test::kOrdinaryUid, test::kOrdinaryGid), 0);
+    ASSERT_EQ(::chown(Path().c_str(), test::kOrdinaryUid, test::kOrdinaryGid), 0);
+    ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
+    const std::string prefix = "Cannot create file \"" + fs::absolute(Path()).string() + "\". ";
+
+    const std::pair<const char*, Change> changes[] = {
+        {"add", Change::Append(MakeEntry("Погода", "https://weather.example/"))},
+        {"update", Change::Replace(1, MakeEntry("Новости", "https://other.example/"))},
+        {"delete", Change::Erase(0)},
+    };
+    for (const bool ordinaryUser : {true, false}) {
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(std::string(what) + (ordinaryUser ? " by a user" : " by root"));
+            const auto attempt = [&, &change = change] {
+                LinkFile file(Path());
+                EntryList list;
+                file.Load(list);
+                try {
+                    file.Commit(list, change);
+                    return std::string("saved");
+                } catch (const LinkFileError& e) {
+                    return std::string(e.what());
+                }
+            };
+            EXPECT_EQ(ordinaryUser ? test::AsOrdinaryUser(attempt) : attempt(),
+                      prefix + "Permission denied");
+            EXPECT_EQ(Read(Path()), old);
+            EXPECT_EQ(FilesInDir(), 1u);
+        }
+    }
+}
+
+// When the folder takes no new file, the message says so by the folder's name.
+TEST_F(LinkFileTest, AFolderThatTakesNoFileIsNamed) {
+    Write(Path(), MakeEntry("old", "kept") + "\r\n");
+    ASSERT_EQ(::chown(Path().c_str(), test::kOrdinaryUid, test::kOrdinaryGid), 0);
+    const std::string message = test::AsOrdinaryUser([&] {
+        try {
+            LinkFile(Path()).Save({MakeEntry("new", "lost")});
+            return std::string("saved");
+        } catch (const LinkFileError& e) {
+            return std::string(e.what());
+        }
+    });
+    EXPECT_EQ(message,
+              "Список нельзя сохранить в папке \"" + dir_.string() + "\". Permission denied");
+    EXPECT_EQ(Read(Path()), MakeEntry("old", "kept") + "\r\n");
 }
 
 // A write that runs into the file size limit fails half-way, as a full disk does: the old list
