@@ -559,7 +559,9 @@ case_edit_a_link_with_a_30_mb_target() {
         "memory $kib KiB before, $now_kib KiB after"
     # Generous for a loaded machine: laying the target out took minutes.
     ((used < 5000)) || fail "opening and closing the editor took $used ms of processor time"
-    ((now_kib < kib + kib / 10)) || fail "memory grew from $kib KiB to $now_kib KiB"
+    # AddressSanitizer holds freed memory back for a while, so there only the figures are shown.
+    ldd "$TREVALO_BIN" | grep -q libasan || ((now_kib < kib + kib / 10)) ||
+        fail "memory grew from $kib KiB to $now_kib KiB"
 
     edit_item 1
     click_editor 152 78

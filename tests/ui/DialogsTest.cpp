@@ -367,9 +367,10 @@ TEST_F(DialogsTest, TheNotFoundNoticesOkSelectsTheFirstLink) {
     EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
-// A hand-edited line with a 30 MB target, between two ordinary ones. Laying that text out took a
-// second per megabyte at every repaint of the address field, so each step here has a bound far
-// above its normal run: a hang fails, a slow machine does not.
+// A hand-edited line with a 30 MB target, between two ordinary ones. Laying that text out took
+// more than a minute, and again at every repaint of the address field; each step here has a bound
+// far above its normal run (about a second, the save included): a hang fails, a slow or
+// sanitized build does not.
 class LongTargetEditorTest : public UiTest {
 protected:
     void SetUp() override {
@@ -403,7 +404,7 @@ protected:
     }
 
     static constexpr std::size_t TargetLength = 30 << 20;
-    static constexpr qint64 BoundMs = 5000;
+    static constexpr qint64 BoundMs = 10000;
     std::string target;
 };
 
