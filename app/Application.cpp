@@ -32,8 +32,7 @@ QIcon ProgramIcon() {
 }
 
 void ShowStopBox(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    box.exec();
+    StopBox(text, caption)->exec();
 }
 
 }  // namespace

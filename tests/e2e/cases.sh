@@ -510,6 +510,78 @@ link_to_zero() { ln -s /dev/zero "$1"; }
 case_list_is_a_named_pipe() { not_a_file make_fifo; }
 case_list_is_a_link_to_dev_zero() { not_a_file link_to_zero; }
 
+# --- A line far longer than any real one.
+
+# The program's processor time so far, user and system, in milliseconds.
+app_cpu_ms() {
+    local fields
+    read -ra fields <"/proc/$APP_PID/stat"
+    # utime and stime are fields 14 and 15, counted after the name in parentheses (fields[1]).
+    echo $(((fields[13] + fields[14]) * 1000 / $(getconf CLK_TCK)))
+}
+
+# A hand-edited line whose target is 30 MB, between two ordinary links: the editor opens on it and
+# closes again at once, with little processor time and its memory given back; a new name is saved
+# with the target's bytes unchanged, and the program answers throughout.
+case_edit_a_link_with_a_30_mb_target() {
+    local long="$E2E_TMP/target"
+    {
+        printf 'https://example.org/'
+        # Substituted, so that the writers' SIGPIPE when head has enough is not a failure.
+        head -c $((30 * 1024 * 1024 - 20)) < <(yes $'seg\xc6-\xe4/' | tr -d '\n')
+    } >"$long"
+    {
+        link_lines "${MAIL[@]}"
+        printf 'Длинная%70s|' '' | iconv -f UTF-8 -t CP1251
+        cat "$long"
+        printf '\r\n'
+        link_lines "${DOCS[@]}"
+    } >"$LIST"
+    start_x
+    start_app
+    open_list
+    local kib cpu
+    kib=$(app_memory_kib)
+    cpu=$(app_cpu_ms)
+
+    edit_item 1
+    local editor
+    editor=$(window_id "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H") || fail "no editor"
+    caught_up "$editor"
+    click_editor 281 17  # the close button
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    local main
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    caught_up "$main"
+    local used=$(($(app_cpu_ms) - cpu)) now_kib
+    now_kib=$(app_memory_kib)
+    echo "editor opened and closed: $used ms of processor time;" \
+        "memory $kib KiB before, $now_kib KiB after"
+    # Generous for a loaded machine: laying the target out took minutes.
+    ((used < 5000)) || fail "opening and closing the editor took $used ms of processor time"
+    # AddressSanitizer holds freed memory back for a while, so there only the figures are shown.
+    ldd "$TREVALO_BIN" | grep -q libasan || ((now_kib < kib + kib / 10)) ||
+        fail "memory grew from $kib KiB to $now_kib KiB"
+
+    edit_item 1
+    click_editor 152 78
+    press ctrl+a
+    type_text "Короче"
+    click_editor 156 165  # "Обновить ссылку"
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    {
+        link_lines "${MAIL[@]}"
+        printf 'Короче%70s|' '' | iconv -f UTF-8 -t CP1251
+        cat "$long"
+        printf '\r\n'
+        link_lines "${DOCS[@]}"
+    } >"$E2E_TMP/expected.link"
+    expect_list "$E2E_TMP/expected.link"
+    click_item 2 2
+    expect_opened "${DOCS[1]}"
+    expect_no_error_box
+}
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then

@@ -1,6 +1,8 @@
 // The application's error handler: wording of the box, and exceptions from handlers.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +40,40 @@ TEST(ErrorCaptionTest, TheProgramNameWithoutFolderAndExtensionInitialAsIs) {
     };
     for (const auto& [path, caption] : cases)
         EXPECT_EQ(app::ErrorCaption(QString::fromUtf8(path)), QString::fromUtf8(caption)) << path;
+}
+
+// Without a place to break, a long run went on past the box's edge, cutting off the "…" of a
+// shortened target. Only such runs change, and only by invisible break opportunities.
+TEST(BreakableTest, LongRunsWithoutABreakGetInvisibleOnes) {
+    const QChar zeroWidthSpace(0x200B);
+    const QString longTarget = QStringLiteral("Не удалось открыть \"/") + QString(149, u'm') +
+                               QChar(0x2026) + QString(48, u'm') +
+                               QStringLiteral("z\": он длиннее.");
+    const QString surrogates = QString(39, u'a') + QString::fromUtf8("𝐀𝐀𝐀") + QString(60, u'b');
+    const QString cases[] = {
+        QStringLiteral("Cannot open file \"/home/user/list.link\". Permission denied."),
+        QString(40, u'x'),
+        longTarget,
+        surrogates,
+    };
+    for (const QString& text : cases) {
+        const QString shown = app::Breakable(text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(QString(shown).remove(zeroWidthSpace), text);
+        qsizetype run = 0;
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            // Letters (here also the mathematical 𝐀) never break among themselves.
+            if (shown[i].isLowSurrogate()) continue;
+            run = shown[i].isLetter() || shown[i].isHighSurrogate() ? run + 1 : 0;
+            EXPECT_LE(run, app::LongestUnbroken) << "at " << i;
+            if (shown[i] == zeroWidthSpace) {
+                EXPECT_TRUE(i > 0 && !shown[i - 1].isHighSurrogate()) << "a pair split at " << i;
+            }
+        }
+        if (text.size() <= 100) {
+            EXPECT_EQ(shown, text) << "changed without need";
+        }
+    }
 }
 
 // A handler that fails the first time, run both ways the windows run theirs.
@@ -91,6 +127,17 @@ TEST_F(ErrorHandlerTest, TheShellsFailureReportsUseTheSameBox) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].text, QString::fromUtf8("Не удалось открыть «/нет/такого»."));
     EXPECT_EQ(errors[0].caption, QStringLiteral("ui_tests"));
+}
+
+TEST_F(ErrorHandlerTest, TheBoxShowsItsTextAsPlainText) {
+    const QString text = QStringLiteral("Не удалось открыть \"<b>x</b><img src=\"/y.png\">\".");
+    const auto box = app::StopBox(text, QStringLiteral("Trevalo"));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), text);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Trevalo"));
 }
 
 }  // namespace

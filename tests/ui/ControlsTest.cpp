@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "UiFixture.h"
+#include "platform/Cp1251.h"
 #include "ui/common/AnsiLineEdit.h"
 
 namespace trevalo::test {
@@ -94,6 +95,64 @@ TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
         }
         EXPECT_EQ(hintShown(), hint);
     }
+}
+
+// A set text up to the bound is shown whole and stays editable; a longer one shows its two ends
+// read-only and still gives back every byte, until the program sets or clears the field again.
+TEST_F(AnsiLineEditTest, ATextTooLongToLayOutIsShownShortenedAndKeptWhole) {
+    AnsiLineEdit field(30, nullptr);
+    field.setToolTip(QStringLiteral("Поиск"));
+    std::string bytes;
+    for (std::size_t i = 0; i <= AnsiLineEdit::LongestShown; ++i)
+        bytes += static_cast<char>(0x21 + i * 7919 % 0xDE);  // every byte from 0x21 to 0xFE
+    const std::string_view atBound = std::string_view(bytes).substr(1);
+    field.SetBytes(atBound);
+    EXPECT_EQ(field.text().size(), static_cast<qsizetype>(atBound.size()));
+    EXPECT_FALSE(field.isReadOnly());
+    EXPECT_FALSE(field.ShowsShortened());
+    EXPECT_EQ(field.Bytes(), atBound);
+
+    field.SetBytes(bytes);
+    const std::u16string start = platform::DecodeCp1251(bytes.substr(0, AnsiLineEdit::ShownEnd));
+    const std::u16string end =
+        platform::DecodeCp1251(bytes.substr(bytes.size() - AnsiLineEdit::ShownEnd));
+    const QString shortened =
+        QString::fromStdU16String(start) + QChar(0x2026) + QString::fromStdU16String(end);
+    EXPECT_EQ(field.text(), shortened);
+    EXPECT_TRUE(field.isReadOnly());
+    EXPECT_TRUE(field.ShowsShortened());
+    EXPECT_EQ(field.toolTip(), AnsiLineEdit::ShortenedHint(bytes.size()));
+    EXPECT_TRUE(field.toolTip().contains(QStringLiteral("32769 символов")))
+        << field.toolTip().toStdString();
+    EXPECT_TRUE(field.Bytes() == bytes);
+
+    field.clear();
+    EXPECT_FALSE(field.isReadOnly());
+    EXPECT_TRUE(field.Bytes().empty());
+    EXPECT_EQ(field.toolTip(), QStringLiteral("Поиск"));
+    TypeText(&field, QStringLiteral("ab"));
+    EXPECT_EQ(field.Bytes(), "ab");
+
+    // Now with the typing limit in force again.
+    field.SetBytes(bytes);
+    EXPECT_EQ(field.text(), shortened);
+    field.SetBytes("short");
+    EXPECT_FALSE(field.isReadOnly());
+    EXPECT_EQ(field.text(), QStringLiteral("short"));
+}
+
+TEST_F(AnsiLineEditTest, TheShortenedHintCountsInRussian) {
+    const struct {
+        std::size_t length;
+        const char* words;
+    } cases[] = {{32769, "32769 символов"},
+                 {40001, "40001 символа"},
+                 {40011, "40011 символов"},
+                 {31457321, "31457321 символа"},
+                 {40002, "40002 символов"}};
+    for (const auto& [length, words] : cases)
+        EXPECT_TRUE(AnsiLineEdit::ShortenedHint(length).contains(QString::fromUtf8(words)))
+            << AnsiLineEdit::ShortenedHint(length).toStdString();
 }
 
 }  // namespace

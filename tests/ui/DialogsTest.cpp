@@ -1,6 +1,7 @@
 // The editor's submit, keys and close button, and the three notices' buttons.
 #include <QClipboard>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <functional>
@@ -364,6 +365,88 @@ TEST_F(DialogsTest, TheNotFoundNoticesOkSelectsTheFirstLink) {
     EXPECT_FALSE(notFoundNotice->isVisible());
     EXPECT_EQ(Panel().SelectedIndex(), 0);
     EXPECT_EQ(Panel().ListWidth(), 200);
+}
+
+// A hand-edited line with a 30 MB target, between two ordinary ones. Laying that text out took
+// more than a minute, and again at every repaint of the address field; each step here has a bound
+// far above its normal run (about a second, the save included): a hang fails, a slow or
+// sanitized build does not.
+class LongTargetEditorTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        target = "https://example.org/";
+        target.reserve(TargetLength);
+        for (std::size_t i = target.size(); i < TargetLength; ++i)
+            target += static_cast<char>(0x21 + i * 7919 % 0xDE);  // every byte from 0x21 to 0xFE
+        WriteList({Entry("Почта", "https://mail.example"),
+                   Cp("Длинная") + std::string(70, ' ') + "|" + target,
+                   Entry("Банк", "https://bank.example")});
+        Start();
+        OpenList();
+    }
+
+    // The user's path: select the line, "Править ссылку", the editor painted.
+    void OpenEditorOnLongLine() {
+        SelectRow(1);
+        QTest::mouseClick(mainWindow->findChild<ui::FlatButton*>(QStringLiteral("SpeedButton6")),
+                          Qt::LeftButton);
+        ASSERT_TRUE(editor->isVisible());
+        editor->grab();
+    }
+
+    ui::AnsiLineEdit* Field(const char* name) const {
+        return editor->findChild<ui::AnsiLineEdit*>(QString::fromLatin1(name));
+    }
+    void Click(const char* button) const {
+        QTest::mouseClick(editor->findChild<ui::FlatButton*>(QString::fromLatin1(button)),
+                          Qt::LeftButton);
+    }
+
+    static constexpr std::size_t TargetLength = 30 << 20;
+    static constexpr qint64 BoundMs = 10000;
+    std::string target;
+};
+
+TEST_F(LongTargetEditorTest, TheEditorShowsItShortenedAndARenameKeepsItsBytes) {
+    QElapsedTimer clock;
+    clock.start();
+    OpenEditorOnLongLine();
+    EXPECT_LT(clock.elapsed(), BoundMs) << "opening the editor";
+
+    ui::AnsiLineEdit* address = Field("url");
+    EXPECT_EQ(Field("name")->text(), QStringLiteral("Длинная "));
+    EXPECT_TRUE(address->text().startsWith(QStringLiteral("https://example.org/")));
+    EXPECT_TRUE(address->text().contains(QChar(0x2026)));
+    EXPECT_LT(address->text().size(), 1000);
+    EXPECT_TRUE(address->isReadOnly());
+    EXPECT_TRUE(address->toolTip().contains(QString::number(TargetLength)))
+        << address->toolTip().toStdString();
+
+    clock.restart();
+    Click("SpeedButton2");
+    EXPECT_LT(clock.elapsed(), BoundMs) << "closing the editor";
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(address->isReadOnly());
+
+    OpenEditorOnLongLine();
+    Field("name")->selectAll();
+    TypeText(Field("name"), QStringLiteral("Короче"));
+    clock.restart();
+    Click("SpeedButton1");
+    EXPECT_LT(clock.elapsed(), BoundMs) << "updating the link";
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(ReadFile() == Entry("Почта", "https://mail.example") + "\r\n" + Cp("Короче") +
+                                  std::string(70, ' ') + "|" + target + "\r\n" +
+                                  Entry("Банк", "https://bank.example") + "\r\n");
+    EXPECT_TRUE(errors.empty());
+
+    // The editor is an ordinary one again.
+    KeyDown(Panel().List(), Qt::Key_Insert);
+    KeyUp(Panel().List(), Qt::Key_Insert);
+    EXPECT_TRUE(address->text().isEmpty());
+    TypeText(address, QStringLiteral("h"));
+    EXPECT_EQ(address->text(), QStringLiteral("http://www."));
 }
 
 }  // namespace

@@ -50,21 +50,63 @@ AnsiLineEdit::AnsiLineEdit(int typedLimit, QWidget* parent)
     setValidator(new AnsiValidator([this] { OnRefused(); }, this));
     FollowLength();
     connect(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
+    // Only the program changes a read-only text: the shortened one is then gone.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!settingBytes_) DropShortened();
+    });
 }
 
 std::string AnsiLineEdit::Bytes() const {
+    if (shortened_) return heldBytes_;
     const QString value = text();
     return platform::EncodeCp1251(std::u16string_view(
         reinterpret_cast<const char16_t*>(value.utf16()), static_cast<std::size_t>(value.size())));
 }
 
 void AnsiLineEdit::SetBytes(std::string_view bytes) {
+    DropShortened();
+    if (bytes.size() > LongestShown) {
+        ShowShortened(bytes);
+        return;
+    }
     const std::u16string decoded = platform::DecodeCp1251(bytes);
     // Raised first: QLineEdit would otherwise cut a programmatic text to the typing limit.
     setMaxLength(std::max(maxLength(), static_cast<int>(decoded.size())));
     settingBytes_ = true;
     setText(QString::fromUtf16(decoded.data(), static_cast<qsizetype>(decoded.size())));
     settingBytes_ = false;
+}
+
+void AnsiLineEdit::ShowShortened(std::string_view bytes) {
+    const std::u16string shown = platform::DecodeCp1251(bytes.substr(0, ShownEnd)) + u'\u2026' +
+                                 platform::DecodeCp1251(bytes.substr(bytes.size() - ShownEnd));
+    heldBytes_.assign(bytes);
+    shortened_ = true;
+    ownToolTip_ = toolTip();
+    setToolTip(ShortenedHint(bytes.size()));
+    setReadOnly(true);
+    setMaxLength(std::max(maxLength(), static_cast<int>(shown.size())));
+    settingBytes_ = true;
+    setText(QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size())));
+    settingBytes_ = false;
+    setCursorPosition(0);
+}
+
+// The held text's memory goes back at once: it may be many megabytes.
+void AnsiLineEdit::DropShortened() {
+    if (!shortened_) return;
+    shortened_ = false;
+    std::string().swap(heldBytes_);
+    setReadOnly(false);
+    setToolTip(ownToolTip_);
+}
+
+// "из 21 символа", "из 5 символов": after "из" the count takes one of two forms.
+QString AnsiLineEdit::ShortenedHint(std::size_t length) {
+    const bool one = length % 10 == 1 && length % 100 != 11;
+    return QStringLiteral("Показаны начало и конец текста из %1 %2; изменить его здесь нельзя")
+        .arg(length)
+        .arg(one ? QStringLiteral("символа") : QStringLiteral("символов"));
 }
 
 // Typed or pasted characters vanished: say why, at the field.

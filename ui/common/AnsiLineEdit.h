@@ -1,10 +1,12 @@
 // A one-line text field holding Windows-1251 text: it refuses characters the code page cannot
 // hold, line breaks and zero characters (saying so in a tool tip when they were typed or pasted),
-// and its length limit applies to typing only, so a longer text can still be set.
+// and its length limit applies to typing only, so a longer text can still be set. A text set
+// that is too long to lay out on every repaint is kept whole but shown shortened and read-only.
 #pragma once
 
 #include <QLineEdit>
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,18 @@ public:
     // `typedLimit` < 0: no limit.
     AnsiLineEdit(int typedLimit, QWidget* parent);
 
-    // The text as Windows-1251 bytes, and setting it from such bytes.
+    // The text as Windows-1251 bytes, and setting it from such bytes. Bytes longer than
+    // LongestShown are shown as their start, "…" and their end, read-only, and Bytes() gives
+    // them back unchanged until the text is set or cleared again.
     std::string Bytes() const;
     void SetBytes(std::string_view bytes);
+    bool ShowsShortened() const { return shortened_; }
+
+    // A line of text costs about a microsecond per character at every repaint, the caret's blink
+    // included: 30 ms at this length, a second at a million characters.
+    static constexpr std::size_t LongestShown = 32768;
+    // Characters shown from each end of a longer text.
+    static constexpr std::size_t ShownEnd = 100;
 
     int TypedLimit() const { return typedLimit_; }
 
@@ -26,13 +37,22 @@ public:
     static inline const QString RefusedHint =
         QStringLiteral("Эти символы нельзя сохранить в списке ссылок");
 
+    // The tool tip of a shortened text of `length` characters.
+    static QString ShortenedHint(std::size_t length);
+
 private:
     void FollowLength();
     void OnRefused();
+    void ShowShortened(std::string_view bytes);
+    void DropShortened();
 
     int typedLimit_;
     // Text from the list file is being set, not typed.
     bool settingBytes_ = false;
+    // The whole of a text shown shortened, and the tool tip it replaced.
+    bool shortened_ = false;
+    std::string heldBytes_;
+    QString ownToolTip_;
 };
 
 }  // namespace trevalo::ui

@@ -306,9 +306,12 @@ void LinkPanel::TakeEntry(int index) {
     CurrentEntry = Entries()[static_cast<std::size_t>(index)];
 }
 
+// Nothing reads the entry after its launch, so a hand-edited line of megabytes is not kept.
 void LinkPanel::Launch() {
     TargetText = store::TargetOf(CurrentEntry);
     shell_.ShellOpen(Owner(), TargetText);
+    std::string().swap(TargetText);
+    std::string().swap(CurrentEntry);
 }
 
 void LinkPanel::OnListDoubleClicked() {
@@ -350,8 +353,13 @@ void LinkPanel::OnEditLinkClicked() {
     const int selected = SelectedIndex();
     if (selected < 0) return;
     RestoreIndex = selected;
-    TakeEntry(selected);
-    emit EditRequested(store::EditableName(CurrentEntry), store::EditableTarget(CurrentEntry));
+    // Read in place: nothing launches the edited entry, and a copy would keep a hand-edited line
+    // of megabytes for as long as the program runs.
+    EditIndex = selected;
+    std::string().swap(TargetText);
+    std::string().swap(CurrentEntry);
+    const std::string_view entry = Entries()[static_cast<std::size_t>(selected)];
+    emit EditRequested(store::EditableName(entry), store::EditableTarget(entry));
 }
 
 void LinkPanel::OnAddLinkPressed() {
