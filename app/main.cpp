@@ -1,26 +1,23 @@
 // Start-up: the application object, the five windows in their order, the main window shown, the
 // event loop until the main window closes.
-#include <QByteArray>
+#include <cstdio>
 
 #include "Application.h"
 #include "platform/Shell.h"
+#include "platform/WindowSystem.h"
 #include "ui/WindowSet.h"
 #include "ui/common/Handlers.h"
 
-namespace {
-
-// The windows place and move themselves, which a Wayland compositor does not allow: prefer its
-// X11 compatibility server when there is one.
-void PreferX11OnWayland() {
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
-    PreferX11OnWayland();
+    if (trevalo::platform::ChooseWindowSystem() ==
+        trevalo::platform::WindowSystemChoice::NoWindowSystem) {
+        // No window exists yet to say it in.
+        std::fputs(
+            "trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no "
+            "Wayland session with Qt's Wayland platform plugin (Debian package qt6-wayland).\n",
+            stderr);
+        return 1;
+    }
     trevalo::app::Application app(argc, argv);
 
     const auto shell = trevalo::platform::CreateSystemShell();

@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
         libgl-dev fonts-dejavu-core fonts-liberation2)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its

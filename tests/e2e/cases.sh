@@ -582,6 +582,36 @@ case_edit_a_link_with_a_30_mb_target() {
     expect_no_error_box
 }
 
+# Neither an X server nor a Wayland session: a sentence saying so, not Qt's abort and core dump.
+case_start_without_a_window_system() {
+    local status=0
+    (cd "$WORKDIR" && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp" timeout 20 "$TREVALO_BIN" \
+        >"$E2E_TMP/app.log" 2>&1) || status=$?
+    ((status == 1)) || fail "exit status $status, not 1: $(cat "$E2E_TMP/app.log")"
+    grep -q "cannot show a window" "$E2E_TMP/app.log" ||
+        fail "no message saying why: $(cat "$E2E_TMP/app.log")"
+}
+
+# On a screen too small for its designed place (here: twice the pixels per point), the main
+# window and the editor open whole, as near their places as they fit.
+case_windows_whole_on_a_scaled_screen() {
+    start_x
+    APP_ENV=(QT_ENABLE_HIGHDPI_SCALING=1 QT_SCALE_FACTOR=2)
+    launch_trevalo app
+    wait_for 10 "the program to start" app_started
+    APP_PID=$(cat "$E2E_TMP/app.pid")
+    # The designed place 816,392 would put the window's right and bottom off the screen.
+    EXPLAIN=show_windows wait_for 30 "the main window at 478,270, whole on the screen" \
+        window_shown 478 270 802 754
+    MAIN_X=478 MAIN_Y=270
+    # The add picture, in device pixels.
+    click_at "$MAIN_X" "$MAIN_Y" $((192 * 2)) $((352 * 2))
+    # Its designed place 966,598 would put its right edge off the screen.
+    EXPLAIN=show_windows wait_for 10 "the editor at 698,598, whole on the screen" \
+        window_shown $((SCREEN_W - 291 * 2)) 598 $((291 * 2)) $((183 * 2))
+}
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -356,6 +357,39 @@ TEST_F(DialogsTest, DraggingTheEditorBySkinKeepsTheGrabbedPointUnderTheCursor) {
     QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(Editor().Dragging());
     EXPECT_TRUE(editor->isVisible());
+}
+
+// Dragged partly off the screen and closed, the editor opens again whole, moved no further than
+// needed; dragged anywhere on the screen, it opens where it was left.
+TEST_F(DialogsTest, TheEditorOpensWholeOnTheScreenWhereverItWasLeft) {
+    const QRect screen = editor->screen()->availableGeometry();
+    ASSERT_EQ(screen, QRect(0, 0, 1280, 1024));
+    const struct {
+        QPoint left;
+        QPoint opened;
+    } cases[] = {
+        {{300, 200}, {300, 200}},
+        {{-120, 400}, {0, 400}},
+        {{1100, 950}, {1280 - 291, 1024 - 183}},
+        {{-500, -500}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("left at %1,%2").arg(c.left.x()).arg(c.left.y()).toStdString());
+        OpenEditorToAdd();
+        const QPoint grab(150, 20);
+        QCursor::setPos(editor->pos() + grab);
+        QTest::mousePress(Editor().Skin(), Qt::LeftButton, {}, grab);
+        QCursor::setPos(c.left + grab);
+        Editor().DragTick();
+        QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, grab);
+        ASSERT_EQ(editor->pos(), c.left);
+        QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
+        ASSERT_FALSE(editor->isVisible());
+
+        OpenEditorToAdd();
+        EXPECT_EQ(editor->pos(), c.opened);
+        QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
+    }
 }
 
 TEST_F(DialogsTest, TheNotFoundNoticesOkSelectsTheFirstLink) {

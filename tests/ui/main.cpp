@@ -1,6 +1,9 @@
 // The widget tests run inside the program's own application object, on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryFile>
+
 #include "app/Application.h"
 
 namespace {
@@ -18,7 +21,15 @@ void QuietAboutOffscreen(QtMsgType type, const QMessageLogContext& context, cons
 
 int main(int argc, char** argv) {
     qtHandler = qInstallMessageHandler(QuietAboutOffscreen);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // One screen of 1280 x 1024, as the end-to-end tests' X server has: the windows' designed
+    // places fit on it whole (the offscreen platform's own 800 x 600 would move the main window).
+    QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/trevalo-screens-XXXXXX.json"));
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && screens.open()) {
+        screens.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280,
+                          "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
     testing::InitGoogleTest(&argc, argv);
     trevalo::app::Application app(argc, argv);
     return RUN_ALL_TESTS();

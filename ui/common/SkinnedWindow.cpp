@@ -1,6 +1,8 @@
 // Skinned, colour-keyed windows.
 #include "SkinnedWindow.h"
 
+#include <algorithm>
+
 #include <QChildEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -16,6 +18,17 @@
 #include "WindowStack.h"
 
 namespace trevalo::ui {
+namespace {
+
+// Where `window` goes to lie inside `area` with the least move; a window larger than the area
+// keeps its top left corner inside.
+QPoint KeptInside(const QRect& window, const QRect& area) {
+    const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
+    const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
+    return {x, y};
+}
+
+}  // namespace
 
 SkinnedWindow::SkinnedWindow(QSize clientSize, QPoint place)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
@@ -102,8 +115,19 @@ void SkinnedWindow::showEvent(QShowEvent* event) {
         move(desktop.left() + (desktop.width() - width()) / 2,
              desktop.top() + (desktop.height() - height()) / 2);
     }
+    if (!event->spontaneous()) KeepOnScreen();
     QWidget::showEvent(event);
     if (shapeDirty_) BuildShape();
+}
+
+// The designed places assume a screen of 1024 x 768 or more at one device pixel per pixel; on a
+// smaller or scaled screen the window still opens whole, as near its place as it fits.
+void SkinnedWindow::KeepOnScreen() {
+    const QScreen* onScreen = QGuiApplication::screenAt(geometry().center());
+    if (!onScreen) onScreen = screen();
+    if (!onScreen) return;
+    const QPoint place = KeptInside(geometry(), onScreen->availableGeometry());
+    if (place != pos()) move(place);
 }
 
 }  // namespace trevalo::ui

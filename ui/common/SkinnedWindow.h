@@ -1,7 +1,8 @@
 // The frame every window of the program shares: borderless, of fixed client size, at a fixed
-// place on the screen, filled with the key green, and shaped so that whatever stays key green is
-// see-through and click-through. The shape follows the child controls as they move, resize, show
-// and hide (the sliding list included).
+// place on the screen (moved just enough to lie whole on a screen too small for that place), filled
+// with the key green, and shaped so that whatever stays key green is see-through and click-through.
+// The shape follows the child controls as they move, resize, show and hide (the sliding list
+// included).
 #pragma once
 
 #include <QPoint>
@@ -41,6 +42,8 @@ protected:
 
 private:
     void BuildShape();
+    // Moves the window just enough to lie whole inside its screen's available area.
+    void KeepOnScreen();
 
     bool centreOnFirstShow_ = false;
     bool shapeDirty_ = true;
