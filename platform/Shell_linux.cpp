@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QNetworkInformation>
 #include <QObject>
 #include <QProcess>
@@ -77,10 +79,25 @@ QString WithHomeFolder(const QString& target) {
 
 // How a target opens, decided by what it names, as the Windows shell decides by the file's type.
 enum class TargetKind {
-    Program,       // a file with an execute bit that is a program or a "#!" script
+    Program,       // an executable program or script, by its name and content (ProgramKind)
     DesktopEntry,  // a ".desktop" file: the application it describes
     Other,         // for xdg-open
 };
+
+// Whether the name alone lets the file be a program, as the desktop's MIME database reads names:
+// a name without a type ("tool", "setup.run") or with only executable types ("run.sh",
+// "check.py", "x.AppImage", "libx.so.1"). A name that says "document" ("report.pdf") is that
+// document whatever the file holds, and its program opens it. Without a database nothing can be
+// told, and nothing is started.
+bool NameAllowsProgram(const QString& fileName) {
+    const QMimeDatabase types;
+    const QString executable = QStringLiteral("application/x-executable");
+    const QString library = QStringLiteral("application/x-sharedlib");
+    if (!types.mimeTypeForName(executable).isValid()) return false;
+    for (const QMimeType& type : types.mimeTypesForFileName(fileName))
+        if (!type.inherits(executable) && !type.inherits(library)) return false;
+    return true;
+}
 
 TargetKind KindOf(const QString& target) {
     const QFileInfo info(target);
@@ -92,7 +109,8 @@ TargetKind KindOf(const QString& target) {
     QFile file(target);
     if (!file.open(QIODevice::ReadOnly)) return TargetKind::Other;
     const QByteArray start = file.read(4);
-    return start == "\177ELF" || start.startsWith("#!") ? TargetKind::Program : TargetKind::Other;
+    if (start != "\177ELF" && !start.startsWith("#!")) return TargetKind::Other;
+    return NameAllowsProgram(info.fileName()) ? TargetKind::Program : TargetKind::Other;
 }
 
 // The Windows shell opens "www.…" in the browser; xdg-open would look for a file of that name.
@@ -108,12 +126,29 @@ QString Shown(const QString& target) {
     return target.left(kShownTargetLength - 50) + QChar(0x2026) + target.right(49);
 }
 
+// The same for stored bytes, decoding only the parts shown (one byte is one character).
+QString Shown(std::string_view target) {
+    const auto decoded = [](std::string_view bytes) {
+        return QString::fromStdU16String(DecodeCp1251(bytes));
+    };
+    if (target.size() <= static_cast<std::size_t>(kShownTargetLength)) return decoded(target);
+    return decoded(target.substr(0, kShownTargetLength - 50)) + QChar(0x2026) +
+           decoded(target.substr(target.size() - 49));
+}
+
+// `shown` is the target as the message shows it.
+QString TooLongFailure(const QString& shown) {
+    return QStringLiteral(
+               "Не удалось открыть \"%1\": он длиннее, чем система позволяет передать "
+               "программе.")
+        .arg(shown);
+}
+
 // `target` as the user wrote it, `handed` as the opener got it.
 QString OpenFailure(const QString& target, const QString& handed, int exitCode) {
+    if (exitCode == kTooLong) return TooLongFailure(Shown(target));
     QString reason;
-    if (exitCode == kTooLong)
-        reason = QStringLiteral("он длиннее, чем система позволяет передать программе");
-    else if (exitCode == kCouldNotRun)
+    if (exitCode == kCouldNotRun)
         reason = QStringLiteral("в системе нет программы xdg-open (пакет xdg-utils)");
     else if (!LooksLikeUrl(handed) && !QFileInfo::exists(handed))
         reason = QStringLiteral("такого файла или папки нет");
@@ -156,6 +191,12 @@ public:
     }
 
     void ShellOpen(NativeWindowId, std::string_view target) override {
+        // Every byte becomes at least one byte of the argument: a target this long can never be
+        // handed on, and is refused before megabytes are converted.
+        if (target.size() > static_cast<std::size_t>(kLongestArgument)) {
+            FailLater(TooLongFailure(Shown(target)));
+            return;
+        }
         Open(QString::fromStdU16String(DecodeCp1251(target)));
     }
 
