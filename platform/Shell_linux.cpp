@@ -158,6 +158,24 @@ QString OpenFailure(const QString& target, const QString& handed, int exitCode) 
     return QStringLiteral("Не удалось открыть \"%1\": %2.").arg(Shown(target), reason);
 }
 
+// The locale that chooses translations, as the C library's messages take it.
+QString MessagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) return value;
+    }
+    return {};
+}
+
+// Whether a desktop entry's TryExec program is there: a path as it is, a name on PATH.
+bool Installed(const QString& program) {
+    if (QDir::isAbsolutePath(program)) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
 // A desktop id names applications/<id>, or a subfolder when its dashes stand for slashes.
 QString FindDesktopFile(const QString& id) {
     QString name = id;
@@ -381,10 +399,31 @@ private:
         QFile entry(file);
         desktop::DesktopCommand command;
         if (entry.open(QIODevice::ReadOnly))
-            command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()));
+            command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()), file,
+                                                 MessagesLocale());
+        if (command.hidden) {
+            // A hidden entry is one the user deleted: as if there were none.
+            FailLater(id.isEmpty() ? QStringLiteral("Не удалось запустить %1: описание %2 "
+                                                    "удалено (Hidden=true).")
+                                         .arg(what, file)
+                                   : QStringLiteral("Не удалось запустить %1: не найдено описание "
+                                                    "программы %2.")
+                                         .arg(what, id));
+            return;
+        }
         if (command.argv.isEmpty()) {
             FailLater(QStringLiteral("Не удалось запустить %1: в описании %2 нет команды запуска.")
                           .arg(what, file));
+            return;
+        }
+        if (!command.tryExec.isEmpty() && !Installed(command.tryExec)) {
+            FailLater(QStringLiteral("Не удалось запустить %1: в системе нет программы %2.")
+                          .arg(what, command.tryExec));
+            return;
+        }
+        if (!command.workingDirectory.isEmpty() && !QFileInfo(command.workingDirectory).isDir()) {
+            FailLater(QStringLiteral("Не удалось запустить %1: нет папки %2.")
+                          .arg(what, command.workingDirectory));
             return;
         }
         if (command.terminal)
@@ -395,6 +434,7 @@ private:
         QProcess process;
         process.setProgram(command.argv.takeFirst());
         process.setArguments(command.argv);
+        process.setWorkingDirectory(command.workingDirectory);
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
             FailLater(QStringLiteral("Не удалось запустить %1: программа %2 не запускается.")

@@ -488,31 +488,46 @@ TEST_F(ShellLinuxTest, RefusesTargetsTooLongToHandOn) {
 }
 
 // A desktop entry starts the application it describes, through gio when there is one, otherwise
-// by its Exec line; gtk-launch cannot take a file.
+// by its Exec line, in its Path; gtk-launch cannot take a file.
 TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
     using Args = std::vector<std::string>;
     const std::string app = (bin_ / "app").string();
-    const auto entry = [&](const std::string& body) {
-        WriteBytes(work_ / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\n" + body);
-    };
+    const std::string file = (work_ / "tool.desktop").string();
+    const fs::path folder = root_.path() / "app folder";
+    fs::create_directories(folder);
     const struct {
         const char* name;
         std::string body;
         std::vector<std::string> launchers;  // on PATH
         std::string program;
         Args args;
+        fs::path cwd;
     } cases[] = {
         {"gio",
          "Exec=" + app + " --flag %F\n",
          {"gio", "gtk-launch"},
          "gio",
-         Args{"launch", (work_ / "tool.desktop").string()}},
-        {"Exec line", "Exec=" + app + " --flag %F\n", {"gtk-launch"}, "app", Args{"--flag"}},
+         Args{"launch", file},
+         work_},
+        {"Exec line", "Exec=" + app + " --flag %F\n", {"gtk-launch"}, "app", Args{"--flag"}, work_},
+        {"field codes",
+         "Icon=tool-icon\nExec=" + app + " %i \"%f\" %c %k --x=%u\n",
+         {},
+         "app",
+         Args{"--icon", "tool-icon", "Tool", file, "--x="},
+         work_},
+        {"installed TryExec, and a Path",
+         "TryExec=app\nPath=" + folder.string() + "\nExec=app\n",
+         {},
+         "app",
+         Args{},
+         folder},
         {"in a terminal",
          "Exec=" + app + " --flag\nTerminal=true\n",
          {},
          "x-terminal-emulator",
-         Args{"-e", app, "--flag"}},
+         Args{"-e", app, "--flag"},
+         work_},
     };
     Stub("xdg-open");
     Stub("app");
@@ -522,23 +537,53 @@ TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
         fs::remove(bin_ / "gio");
         fs::remove(bin_ / "gtk-launch");
         for (const auto& launcher : c.launchers) Stub(launcher);
-        entry(c.body);
+        WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
         const auto calls = CallsOf([&] { shell().ShellOpen(0, "tool.desktop"); });
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].program, c.program);
         EXPECT_EQ(calls[0].args, c.args);
+        EXPECT_EQ(calls[0].cwd, c.cwd.string());
     }
     EXPECT_TRUE(failures_.empty());
+}
 
-    fs::remove(bin_ / "gio");
-    entry("");
-    shell().ShellOpen(0, "tool.desktop");
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
-    Settle();
-    EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось запустить \"tool.desktop\": в "
-                                                  "описании " +
-                                                  (work_ / "tool.desktop").string() +
-                                                  " нет команды запуска."});
+// Without gio an entry that must not run, by the Desktop Entry Specification, is reported and its
+// program never started.
+TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
+    const std::string file = (work_ / "tool.desktop").string();
+    WriteBytes(work_ / "notes.txt", "not a program\n");
+    const std::string notProgram = (work_ / "notes.txt").string();
+    const std::string failed = "Не удалось запустить \"tool.desktop\": ";
+    const struct {
+        const char* name;
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {"no command", "", failed + "в описании " + file + " нет команды запуска."},
+        {"unknown field code", "Exec=app %z\n",
+         failed + "в описании " + file + " нет команды запуска."},
+        {"TryExec not installed", "TryExec=no-such-program\nExec=app\n",
+         failed + "в системе нет программы no-such-program."},
+        {"TryExec not executable", "TryExec=" + notProgram + "\nExec=app\n",
+         failed + "в системе нет программы " + notProgram + "."},
+        {"hidden", "Hidden=true\nExec=app\n",
+         failed + "описание " + file + " удалено (Hidden=true)."},
+        {"no Path folder", "Path=/nonexistent/folder\nExec=app\n",
+         failed + "нет папки /nonexistent/folder."},
+    };
+    Stub("xdg-open");
+    Stub("app");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures_.clear();
+        fs::remove(log_);
+        WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
+        shell().ShellOpen(0, "tool.desktop");
+        EXPECT_TRUE(WaitUntil([&] { return !failures_.empty(); })) << "not reported";
+        Settle();
+        EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
+        EXPECT_TRUE(Calls().empty()) << "started: " << Calls()[0].program;
+    }
 }
 
 TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {
@@ -686,6 +731,14 @@ TEST_F(ShellLinuxDefaultAppTest, ReportsWhenNoProgramCanBeStarted) {
          [&] { WriteEntry("stub-editor.desktop", "Exec=/nonexistent/editor %F\n"); },
          FixedTarget::TextEditor,
          "Не удалось запустить текстовый редактор: программа /nonexistent/editor не запускается."},
+        {"entry hidden",
+         [&] {
+             WriteEntry("stub-editor.desktop",
+                        "Hidden=true\nExec=" + (bin_ / "editor-app").string() + "\n");
+         },
+         FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор: не найдено описание программы "
+         "stub-editor.desktop."},
         {"entry without a command", [&] { WriteEntry("stub-editor.desktop", ""); },
          FixedTarget::TextEditor,
          "Не удалось запустить текстовый редактор: в описании " + Entry("stub-editor.desktop") +
