@@ -79,7 +79,7 @@ QString WithHomeFolder(const QString& target) {
 
 // How a target opens, decided by what it names, as the Windows shell decides by the file's type.
 enum class TargetKind {
-    Program,       // an executable program or script, by its name and content (ProgramKind)
+    Program,       // an executable program or script, by its content and name
     DesktopEntry,  // a ".desktop" file: the application it describes
     Other,         // for xdg-open
 };
