@@ -2,6 +2,7 @@
 // on small samples.
 #include "LinuxDesktop.h"
 
+#include <QHash>
 #include <QStringView>
 
 #include <algorithm>
@@ -77,7 +78,7 @@ QString OpenerArgument(const QString& target) {
 
 namespace {
 
-// Undoes the escapes of the .desktop "string" type; other backslashes stay for SplitExec.
+// Undoes the escapes of the .desktop "string" type; other backslashes stay for ExpandExec.
 QString UnescapeValue(QStringView value) {
     QString out;
     out.reserve(value.size());
@@ -113,14 +114,45 @@ QString UnescapeValue(QStringView value) {
     return out;
 }
 
-bool IsFieldCode(QChar c) {
-    return QStringView(u"fFuUickdDnNvm").contains(c);
+// Keys that name a translation, most specific first, for a locale such as "sr_RS.UTF-8@latin":
+// Name[sr_RS@latin], Name[sr_RS], Name[sr@latin], Name[sr], then Name.
+QStringList LocalizedKeys(const QString& key, const QString& locale) {
+    QString lang = locale;
+    QString modifier;
+    if (const qsizetype at = lang.indexOf(u'@'); at >= 0) {
+        modifier = lang.mid(at);
+        lang.truncate(at);
+    }
+    if (const qsizetype dot = lang.indexOf(u'.'); dot >= 0) lang.truncate(dot);
+    QString country;
+    if (const qsizetype underscore = lang.indexOf(u'_'); underscore >= 0) {
+        country = lang.mid(underscore);
+        lang.truncate(underscore);
+    }
+    QStringList keys;
+    const auto add = [&](const QString& tag) {
+        if (!keys.contains(key + u'[' + tag + u']')) keys.push_back(key + u'[' + tag + u']');
+    };
+    if (!lang.isEmpty() && lang != u"C" && lang != u"POSIX") {
+        if (!country.isEmpty() && !modifier.isEmpty()) add(lang + country + modifier);
+        if (!country.isEmpty()) add(lang + country);
+        if (!modifier.isEmpty()) add(lang + modifier);
+        add(lang);
+    }
+    keys.push_back(key);
+    return keys;
+}
+
+// A field code is "%" and an ASCII letter; "%%" is a percent sign.
+bool IsFieldCodeLetter(QChar c) {
+    return c == u'%' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 }  // namespace
 
-DesktopCommand ParseDesktopEntry(const QString& text) {
-    DesktopCommand command;
+DesktopCommand ParseDesktopEntry(const QString& text, const QString& location,
+                                 const QString& locale) {
+    QHash<QString, QString> values;  // of the [Desktop Entry] group, escapes still in
     bool inEntry = false;
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
@@ -131,28 +163,42 @@ DesktopCommand ParseDesktopEntry(const QString& text) {
         if (!inEntry || line.startsWith(u'#')) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) continue;
-        const QStringView key = line.first(eq).trimmed();
-        const QStringView value = line.sliced(eq + 1).trimmed();
-        if (key == u"Exec")
-            command.argv = SplitExec(UnescapeValue(value));
-        else if (key == u"Terminal")
-            command.terminal = value == u"true";
+        values.insert(line.first(eq).trimmed().toString(),
+                      line.sliced(eq + 1).trimmed().toString());
     }
+    const auto value = [&](const QString& key) { return UnescapeValue(values.value(key)); };
+
+    DesktopCommand command;
+    command.terminal = values.value(QStringLiteral("Terminal")) == u"true";
+    command.hidden = values.value(QStringLiteral("Hidden")) == u"true";
+    command.tryExec = value(QStringLiteral("TryExec"));
+    command.workingDirectory = value(QStringLiteral("Path"));
+    ExecFields fields;
+    fields.icon = value(QStringLiteral("Icon"));
+    fields.location = location;
+    for (const QString& key : LocalizedKeys(QStringLiteral("Name"), locale)) {
+        if (values.contains(key)) {
+            fields.name = value(key);
+            break;
+        }
+    }
+    if (values.contains(QStringLiteral("Exec")))
+        command.argv = ExpandExec(value(QStringLiteral("Exec")), fields);
     return command;
 }
 
-QStringList SplitExec(const QString& exec) {
+QStringList ExpandExec(const QString& exec, const ExecFields& fields) {
     QStringList words;
     QString word;
-    bool literal = false;    // the word has text or quotes of its own
+    bool quotes = false;     // the word has quotes of its own: "" is an empty argument
     bool fieldCode = false;  // the word held a field code
     bool quoted = false;
 
     const auto endWord = [&] {
-        // A word that was only field codes stands for arguments we do not pass: drop it.
-        if (literal || (!fieldCode && !word.isEmpty())) words.push_back(word);
+        // A word of field codes that expanded to nothing stands for no argument, quoted or not.
+        if (!word.isEmpty() || (quotes && !fieldCode)) words.push_back(word);
         word.clear();
-        literal = fieldCode = false;
+        quotes = fieldCode = false;
     };
 
     for (qsizetype i = 0; i < exec.size(); ++i) {
@@ -160,7 +206,7 @@ QStringList SplitExec(const QString& exec) {
         const bool hasNext = i + 1 < exec.size();
         if (c == u'"') {
             quoted = !quoted;
-            literal = true;
+            quotes = true;
         } else if (c == u'\\' && hasNext) {
             const QChar next = exec[i + 1];
             if (!quoted || QStringView(u"\"`$\\").contains(next)) {
@@ -169,29 +215,51 @@ QStringList SplitExec(const QString& exec) {
             } else {
                 word += c;
             }
-            literal = true;
-        } else if (c == u'%' && hasNext) {
-            const QChar next = exec[i + 1];
-            if (next == u'%') {
-                word += next;
-                literal = true;
-            } else if (IsFieldCode(next)) {
-                fieldCode = true;
-            } else {
-                word += c;
-                word += next;
-                literal = true;
-            }
+        } else if (c == u'%' && hasNext && IsFieldCodeLetter(exec[i + 1])) {
             ++i;
+            switch (exec[i].unicode()) {
+                case '%':
+                    word += u'%';
+                    break;
+                case 'f':  // no file is opened
+                case 'F':
+                case 'u':
+                case 'U':
+                case 'd':  // deprecated
+                case 'D':
+                case 'n':
+                case 'N':
+                case 'v':
+                case 'm':
+                    fieldCode = true;
+                    break;
+                case 'i':
+                    fieldCode = true;
+                    if (fields.icon.isEmpty()) break;
+                    word += QStringLiteral("--icon");
+                    endWord();
+                    word = fields.icon;
+                    fieldCode = true;
+                    break;
+                case 'c':
+                    fieldCode = true;
+                    word += fields.name;
+                    break;
+                case 'k':
+                    fieldCode = true;
+                    word += fields.location;
+                    break;
+                default:
+                    return {};
+            }
         } else if (!quoted && (c == u' ' || c == u'\t')) {
-            if (literal || fieldCode) endWord();
+            endWord();
         } else {
             word += c;
-            literal = true;
         }
     }
     if (quoted) return {};
-    if (literal || fieldCode) endWord();
+    endWord();
     return words;
 }
 

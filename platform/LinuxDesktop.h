@@ -21,15 +21,30 @@ std::vector<std::string> DefaultRouteInterfaces(std::string_view ipv4Table,
 // option ("-h") becomes the relative path "./-h".
 QString OpenerArgument(const QString& target);
 
-// What a desktop entry asks to run, from the text of its .desktop file.
+// What a desktop entry asks to run, from the text of its .desktop file (Desktop Entry
+// Specification), with no file to open.
 struct DesktopCommand {
-    QStringList argv;       // program first; empty when the entry has no usable Exec
-    bool terminal = false;  // Terminal=true: the program wants a terminal window
+    QStringList argv;          // program first; empty when the entry has no usable Exec
+    bool terminal = false;     // Terminal=true: the program wants a terminal window
+    bool hidden = false;       // Hidden=true: the entry counts as deleted
+    QString tryExec;           // TryExec: a program that must be installed for the entry to run
+    QString workingDirectory;  // Path: the folder the program starts in; empty: not given
 };
-DesktopCommand ParseDesktopEntry(const QString& text);
+// `location` is the entry's file (for %k); `locale` is the messages locale, as in LC_MESSAGES
+// ("ru_RU.UTF-8"), that chooses the translated Name for %c.
+DesktopCommand ParseDesktopEntry(const QString& text, const QString& location = {},
+                                 const QString& locale = {});
 
-// The words of an Exec value (escapes of the .desktop string type already undone) with quoting
-// undone and field codes (%f, %U, %i, ...) removed; empty when the quoting is malformed.
-QStringList SplitExec(const QString& exec);
+// What the field codes of an Exec line stand for when no file is opened.
+struct ExecFields {
+    QString icon;      // %i: "--icon" and this, when not empty
+    QString name;      // %c: the translated Name
+    QString location;  // %k: the entry's file
+};
+
+// The arguments of an Exec value (escapes of the .desktop string type already undone): quoting
+// undone, the file codes (%f %F %u %U) and the deprecated ones removed, the others expanded.
+// Empty when the quoting is malformed or a field code unknown (%z): such a line is invalid.
+QStringList ExpandExec(const QString& exec, const ExecFields& fields = {});
 
 }  // namespace trevalo::platform::desktop

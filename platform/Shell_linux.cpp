@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QNetworkInformation>
 #include <QObject>
 #include <QProcess>
@@ -77,10 +79,25 @@ QString WithHomeFolder(const QString& target) {
 
 // How a target opens, decided by what it names, as the Windows shell decides by the file's type.
 enum class TargetKind {
-    Program,       // a file with an execute bit that is a program or a "#!" script
+    Program,       // an executable program or script, by its content and name
     DesktopEntry,  // a ".desktop" file: the application it describes
     Other,         // for xdg-open
 };
+
+// Whether the name alone lets the file be a program, as the desktop's MIME database reads names:
+// a name without a type ("tool", "setup.run") or with only executable types ("run.sh",
+// "check.py", "x.AppImage", "libx.so.1"). A name that says "document" ("report.pdf") is that
+// document whatever the file holds, and its program opens it. Without a database nothing can be
+// told, and nothing is started.
+bool NameAllowsProgram(const QString& fileName) {
+    const QMimeDatabase types;
+    const QString executable = QStringLiteral("application/x-executable");
+    const QString library = QStringLiteral("application/x-sharedlib");
+    if (!types.mimeTypeForName(executable).isValid()) return false;
+    for (const QMimeType& type : types.mimeTypesForFileName(fileName))
+        if (!type.inherits(executable) && !type.inherits(library)) return false;
+    return true;
+}
 
 TargetKind KindOf(const QString& target) {
     const QFileInfo info(target);
@@ -92,7 +109,8 @@ TargetKind KindOf(const QString& target) {
     QFile file(target);
     if (!file.open(QIODevice::ReadOnly)) return TargetKind::Other;
     const QByteArray start = file.read(4);
-    return start == "\177ELF" || start.startsWith("#!") ? TargetKind::Program : TargetKind::Other;
+    if (start != "\177ELF" && !start.startsWith("#!")) return TargetKind::Other;
+    return NameAllowsProgram(info.fileName()) ? TargetKind::Program : TargetKind::Other;
 }
 
 // The Windows shell opens "www.…" in the browser; xdg-open would look for a file of that name.
@@ -108,12 +126,29 @@ QString Shown(const QString& target) {
     return target.left(kShownTargetLength - 50) + QChar(0x2026) + target.right(49);
 }
 
+// The same for stored bytes, decoding only the parts shown (one byte is one character).
+QString Shown(std::string_view target) {
+    const auto decoded = [](std::string_view bytes) {
+        return QString::fromStdU16String(DecodeCp1251(bytes));
+    };
+    if (target.size() <= static_cast<std::size_t>(kShownTargetLength)) return decoded(target);
+    return decoded(target.substr(0, kShownTargetLength - 50)) + QChar(0x2026) +
+           decoded(target.substr(target.size() - 49));
+}
+
+// `shown` is the target as the message shows it.
+QString TooLongFailure(const QString& shown) {
+    return QStringLiteral(
+               "Не удалось открыть \"%1\": он длиннее, чем система позволяет передать "
+               "программе.")
+        .arg(shown);
+}
+
 // `target` as the user wrote it, `handed` as the opener got it.
 QString OpenFailure(const QString& target, const QString& handed, int exitCode) {
+    if (exitCode == kTooLong) return TooLongFailure(Shown(target));
     QString reason;
-    if (exitCode == kTooLong)
-        reason = QStringLiteral("он длиннее, чем система позволяет передать программе");
-    else if (exitCode == kCouldNotRun)
+    if (exitCode == kCouldNotRun)
         reason = QStringLiteral("в системе нет программы xdg-open (пакет xdg-utils)");
     else if (!LooksLikeUrl(handed) && !QFileInfo::exists(handed))
         reason = QStringLiteral("такого файла или папки нет");
@@ -121,6 +156,24 @@ QString OpenFailure(const QString& target, const QString& handed, int exitCode) 
         reason = QStringLiteral("нет программы, которая умеет это открывать");
     if (reason.isEmpty()) return QStringLiteral("Не удалось открыть \"%1\".").arg(Shown(target));
     return QStringLiteral("Не удалось открыть \"%1\": %2.").arg(Shown(target), reason);
+}
+
+// The locale that chooses translations, as the C library's messages take it.
+QString MessagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) return value;
+    }
+    return {};
+}
+
+// Whether a desktop entry's TryExec program is there: a path as it is, a name on PATH.
+bool Installed(const QString& program) {
+    if (QDir::isAbsolutePath(program)) {
+        const QFileInfo info(program);
+        return info.isFile() && info.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
 // A desktop id names applications/<id>, or a subfolder when its dashes stand for slashes.
@@ -156,6 +209,12 @@ public:
     }
 
     void ShellOpen(NativeWindowId, std::string_view target) override {
+        // Every byte becomes at least one byte of the argument: a target this long can never be
+        // handed on, and is refused before megabytes are converted.
+        if (target.size() > static_cast<std::size_t>(kLongestArgument)) {
+            FailLater(TooLongFailure(Shown(target)));
+            return;
+        }
         Open(QString::fromStdU16String(DecodeCp1251(target)));
     }
 
@@ -340,10 +399,31 @@ private:
         QFile entry(file);
         desktop::DesktopCommand command;
         if (entry.open(QIODevice::ReadOnly))
-            command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()));
+            command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()), file,
+                                                 MessagesLocale());
+        if (command.hidden) {
+            // A hidden entry is one the user deleted: as if there were none.
+            FailLater(id.isEmpty() ? QStringLiteral("Не удалось запустить %1: описание %2 "
+                                                    "удалено (Hidden=true).")
+                                         .arg(what, file)
+                                   : QStringLiteral("Не удалось запустить %1: не найдено описание "
+                                                    "программы %2.")
+                                         .arg(what, id));
+            return;
+        }
         if (command.argv.isEmpty()) {
             FailLater(QStringLiteral("Не удалось запустить %1: в описании %2 нет команды запуска.")
                           .arg(what, file));
+            return;
+        }
+        if (!command.tryExec.isEmpty() && !Installed(command.tryExec)) {
+            FailLater(QStringLiteral("Не удалось запустить %1: в системе нет программы %2.")
+                          .arg(what, command.tryExec));
+            return;
+        }
+        if (!command.workingDirectory.isEmpty() && !QFileInfo(command.workingDirectory).isDir()) {
+            FailLater(QStringLiteral("Не удалось запустить %1: нет папки %2.")
+                          .arg(what, command.workingDirectory));
             return;
         }
         if (command.terminal)
@@ -354,6 +434,7 @@ private:
         QProcess process;
         process.setProgram(command.argv.takeFirst());
         process.setArguments(command.argv);
+        process.setWorkingDirectory(command.workingDirectory);
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
             FailLater(QStringLiteral("Не удалось запустить %1: программа %2 не запускается.")

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
-        libgl-dev fonts-dejavu-core fonts-liberation2)
+        libgl-dev fonts-dejavu-core fonts-liberation2 shared-mime-info)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
 # tools for the end-to-end tests, the fuzz and Windows toolchains, strace for the durability test,

@@ -254,7 +254,7 @@ case_deb_contents() {
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
     for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6network6 libc6 \
-                   libstdc++6 xdg-utils; do
+                   libstdc++6 xdg-utils shared-mime-info; do
         [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
     done
     [[ ", $(dpkg-deb -f "$deb" Recommends)," == *", qt6-wayland,"* ]] ||

@@ -75,49 +75,95 @@ TEST(DefaultRouteInterfacesTest, FindsUsableDefaultRoutes) {
     }
 }
 
-TEST(SplitExecTest, UndoesQuotingAndDropsFieldCodes) {
+// Exec lines as the Desktop Entry Specification reads them, with no file to open.
+TEST(ExpandExecTest, UndoesQuotingAndExpandsFieldCodes) {
+    const ExecFields fields{"accessories-text-editor", "Мой редактор", "/apps/My Editor.desktop"};
+    const ExecFields none;
     const struct {
         QString exec;
-        QStringList expected;
+        const ExecFields& fields;
+        QStringList expected;  // empty: the line is invalid
     } cases[] = {
-        {"gedit %U", {"gedit"}},
+        {"gedit %U", fields, {"gedit"}},
         {"\"/opt/My Editor/bin/edit\" --new-window %f",
+         fields,
          {"/opt/My Editor/bin/edit", "--new-window"}},
-        {"app --file=%f -x", {"app", "--file=", "-x"}},
-        {"app %i %c %k   -x", {"app", "-x"}},
-        {"app \"100%%\" 50%", {"app", "100%", "50%"}},
-        {R"(sh -c "echo \"\$HOME\" \`id\` \\")", {"sh", "-c", R"(echo "$HOME" `id` \)"}},
-        {"app \"\"", {"app", ""}},
-        {"app \t two\tthree ", {"app", "two", "three"}},
-        {"app \"unterminated", {}},
-        {"", {}},
+        {"app --file=%f -x", fields, {"app", "--file=", "-x"}},
+        // File codes stand for no argument, quoted or not; quotes alone are an empty argument.
+        {"app \"%f\" \"%U\" -x", fields, {"app", "-x"}},
+        {"app \"\"", fields, {"app", ""}},
+        {"app %i", fields, {"app", "--icon", "accessories-text-editor"}},
+        {"app %i -x", none, {"app", "-x"}},
+        {"app %c", fields, {"app", "Мой редактор"}},
+        {"app --title=%c", none, {"app", "--title="}},
+        {"app %k", fields, {"app", "/apps/My Editor.desktop"}},
+        {"app %k", none, {"app"}},
+        {"app %d %D %n %N %v %m -x", fields, {"app", "-x"}},
+        {"app \"100%%\" 50%", fields, {"app", "100%", "50%"}},
+        {"app %z", fields, {}},
+        {"app \"%z\"", fields, {}},
+        {"app %Z --x", fields, {}},
+        {R"(sh -c "echo \"\$HOME\" \`id\` \\")", fields, {"sh", "-c", R"(echo "$HOME" `id` \)"}},
+        {R"(app "a\b")", fields, {"app", R"(a\b)"}},
+        {"app \t two\tthree ", fields, {"app", "two", "three"}},
+        {"app \"unterminated", fields, {}},
+        {"", fields, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SplitExec(c.exec), c.expected) << c.exec.toStdString();
+        EXPECT_EQ(ExpandExec(c.exec, c.fields), c.expected) << c.exec.toStdString();
     }
 }
 
-TEST(ParseDesktopEntryTest, TakesExecAndTerminalFromTheMainGroup) {
+TEST(ParseDesktopEntryTest, TakesTheKeysOfTheMainGroup) {
     const QString entry = QStringLiteral(
         "# comment\n"
         "[Desktop Entry]\n"
         "Type=Application\n"
+        "Exec = \"/opt/a\\\\\\\\b/edit\"\\s--flag %F %c %k %i\n"
         "Name=Editor\n"
-        "Exec = \"/opt/a\\\\\\\\b/edit\"\\s--flag %F\n"
+        "Name[ru]=Редактор\n"
+        "Name[ru_RU]=Редактор России\n"
+        "Name[sr@latin]=Urednik\n"
+        "Icon=edit\\sicon\n"
         "Terminal=true\n"
+        "TryExec=/opt/a\\\\b/edit\n"
+        "Path=/srv/work\\sfolder\n"
         "\n"
         "[Desktop Action new-window]\n"
-        "Exec=edit --other\n");
-    const DesktopCommand command = ParseDesktopEntry(entry);
-    EXPECT_EQ(command.argv, (QStringList{"/opt/a\\b/edit", "--flag"}));
+        "Exec=edit --other\n"
+        "Hidden=true\n"
+        "Path=/elsewhere\n");
+    const DesktopCommand command =
+        ParseDesktopEntry(entry, QStringLiteral("/apps/edit.desktop"), QStringLiteral("C"));
+    EXPECT_EQ(command.argv, (QStringList{"/opt/a\\b/edit", "--flag", "Editor", "/apps/edit.desktop",
+                                         "--icon", "edit icon"}));
     EXPECT_TRUE(command.terminal);
+    EXPECT_FALSE(command.hidden);
+    EXPECT_EQ(command.tryExec, "/opt/a\\b/edit");
+    EXPECT_EQ(command.workingDirectory, "/srv/work folder");
+
+    // %c is the Name of the messages locale, the most specific translation there is.
+    const struct {
+        const char* locale;
+        QString name;
+    } names[] = {
+        {"ru_RU.UTF-8", "Редактор России"}, {"ru_UA.UTF-8", "Редактор"}, {"ru", "Редактор"},
+        {"sr_RS.UTF-8@latin", "Urednik"},   {"de_DE.UTF-8", "Editor"},   {"", "Editor"},
+    };
+    for (const auto& n : names) {
+        EXPECT_EQ(ParseDesktopEntry(entry, {}, n.locale).argv.value(2), n.name) << n.locale;
+    }
 
     const DesktopCommand plain = ParseDesktopEntry("[Desktop Entry]\r\nExec=vi %f\r\n");
     EXPECT_EQ(plain.argv, QStringList{"vi"});
     EXPECT_FALSE(plain.terminal);
+    EXPECT_TRUE(plain.tryExec.isEmpty());
+    EXPECT_TRUE(plain.workingDirectory.isEmpty());
 
+    EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nExec=vi\nHidden=true\n").hidden);
     EXPECT_TRUE(ParseDesktopEntry("[Desktop Action x]\nExec=edit\n").argv.isEmpty());
     EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nName=No command\n").argv.isEmpty());
+    EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nExec=edit %z\n").argv.isEmpty());
 }
 
 }  // namespace

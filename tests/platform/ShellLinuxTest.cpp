@@ -1,6 +1,7 @@
 // The Linux shell driven against stand-in desktop tools: stub scripts first on PATH record how
 // they were called, so the tests see exactly what a real opener would receive.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,27 @@ private:
     QByteArray old_;
 };
 
+// The desktop's MIME database alone, without the applications beside it: the fixture hides the
+// system's desktop entries but the shell still needs to know file types. Made once per run, as Qt
+// reads the database once.
+fs::path SystemMimeOnly() {
+    static const TempDir dir;
+    static const bool linked = [] {
+        QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+        if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+        for (const QString& data : dirs.split(u':', Qt::SkipEmptyParts)) {
+            const fs::path mime = fs::path(data.toStdString()) / "mime";
+            if (fs::exists(mime / "mime.cache")) {
+                fs::create_directory_symlink(mime, dir.path() / "mime");
+                return true;
+            }
+        }
+        return false;
+    }();
+    EXPECT_TRUE(linked) << "no MIME database on this system (shared-mime-info)";
+    return dir.path();
+}
+
 class ShellLinuxTest : public ::testing::Test {
 protected:
     ShellLinuxTest()
@@ -61,7 +83,8 @@ protected:
           home_("HOME", (root_.path() / "home").string()),
           config_("XDG_CONFIG_HOME", (root_.path() / "config").string()),
           data_("XDG_DATA_HOME", (root_.path() / "data").string()),
-          dataDirs_("XDG_DATA_DIRS", (root_.path() / "no-system-data").string()),
+          dataDirs_("XDG_DATA_DIRS",
+                    (root_.path() / "no-system-data").string() + ":" + SystemMimeOnly().string()),
           previousDir_(QDir::currentPath()) {
         fs::create_directories(bin_);
         fs::create_directories(work_);
@@ -329,6 +352,74 @@ TEST_F(ShellLinuxTest, FilesThatAreNoProgramsGoToTheOpener) {
     EXPECT_TRUE(failures_.empty());
 }
 
+// A file starts as a program only as the desktop would start it: it has the execute bit, holds a
+// program or a "#!" script, and its name does not say it is something else. A document stays a
+// document however it begins.
+TEST_F(ShellLinuxTest, OnlyFilesNamedAndMadeAsProgramsStart) {
+    enum class Content { Script, Elf, Text };
+    const struct {
+        std::string name;
+        Content content;
+        bool executable;
+        std::string expected;  // "program" or "opener"
+    } cases[] = {
+        {"report.pdf", Content::Script, true, "opener"},
+        {"report.pdf", Content::Elf, true, "opener"},
+        {"notes.txt", Content::Script, true, "opener"},
+        {"Photo.JPG", Content::Elf, true, "opener"},
+        {"setup.exe", Content::Elf, true, "opener"},
+        {"Makefile", Content::Script, true, "opener"},
+        {"tool", Content::Elf, true, "program"},
+        {"tool", Content::Elf, false, "opener"},
+        {"run.sh", Content::Script, true, "program"},
+        {"run.sh", Content::Script, false, "opener"},
+        {"script", Content::Script, true, "program"},
+        {"check.py", Content::Script, true, "program"},
+        {"Tool.AppImage", Content::Elf, true, "program"},
+        {"libtool.so.1", Content::Elf, true, "program"},
+        {"notes", Content::Text, true, "opener"},
+    };
+    const fs::path marker = work_ / "trevalo-marker.txt";
+    Stub("xdg-open");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + (c.executable ? " +x" : " -x"));
+        const fs::path file = work_ / c.name;
+        fs::remove(file);
+        switch (c.content) {
+            case Content::Script:
+                Recorder(file, c.name);
+                break;
+            case Content::Elf:
+                fs::copy_file(TREVALO_MARKER, file);
+                break;
+            case Content::Text:
+                WriteBytes(file, "plain words\n");
+                break;
+        }
+        fs::permissions(file, c.executable ? fs::perms::owner_all
+                                           : fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(log_);
+        fs::remove(marker);
+
+        shell().ShellOpen(0, c.name);
+
+        ASSERT_TRUE(WaitUntil([&] { return !Calls().empty() || fs::exists(marker); }))
+            << "neither started nor handed to the opener";
+        Settle();
+        const auto calls = Calls();
+        std::string opened = "both";
+        if (calls.empty() || (calls.size() == 1 && calls[0].program == c.name))
+            opened = "program";
+        else if (calls.size() == 1 && calls[0].program == "xdg-open" && !fs::exists(marker))
+            opened = "opener";
+        EXPECT_EQ(opened, c.expected);
+        if (opened == "opener") {
+            EXPECT_EQ(calls[0].args, std::vector<std::string>{c.name});
+        }
+    }
+    EXPECT_TRUE(failures_.empty());
+}
+
 TEST_F(ShellLinuxTest, ReportsAProgramThatCannotStart) {
     WriteBytes(work_ / "broken", "#!/nonexistent/interpreter\n");
     fs::permissions(work_ / "broken", fs::perms::owner_all);
@@ -340,32 +431,103 @@ TEST_F(ShellLinuxTest, ReportsAProgramThatCannotStart) {
     EXPECT_TRUE(Calls().empty()) << "handed to the opener";
 }
 
+// A target longer than a program may receive is refused before anything else is done with it, so
+// one of megabytes is answered at once; one that fits is handed on, however close to the limit.
+TEST_F(ShellLinuxTest, RefusesTargetsTooLongToHandOn) {
+    constexpr std::size_t kLongest = 32 * 4096 - 1;  // the kernel's longest argument
+    const struct {
+        const char* name;
+        std::string target;  // Windows-1251
+        bool refused;
+    } cases[] = {
+        {"the longest argument", std::string(kLongest, 'a'), false},
+        {"one byte more", std::string(kLongest + 1, 'a'), true},
+        {"Cyrillic, twice as long in UTF-8", std::string(kLongest / 2 + 1, '\xE0'), true},
+    };
+    Stub("xdg-open");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures_.clear();
+        fs::remove(log_);
+        shell().ShellOpen(0, c.target);
+        if (c.refused) {
+            ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+            Settle();
+            ASSERT_EQ(failures_.size(), 1u);
+            EXPECT_NE(failures_[0].find("он длиннее, чем система позволяет передать программе"),
+                      std::string::npos)
+                << failures_[0].substr(0, 300);
+            EXPECT_TRUE(Calls().empty());
+        } else {
+            ASSERT_TRUE(WaitForCalls(1));
+            Settle();
+            EXPECT_TRUE(failures_.empty());
+            ASSERT_EQ(Calls().size(), 1u);
+            EXPECT_EQ(Calls()[0].args, std::vector<std::string>{c.target});
+        }
+    }
+
+    // 30 MB: the message, showing the target's start and end, comes at once. The bound is far
+    // above what the refusal takes; converting the whole target first takes seconds.
+    const std::string start = "\xCD\xE0\xF7\xE0\xEB\xEE/";  // "Начало/"
+    const std::string end = "/\xEA\xEE\xED\xE5\xF6.txt";    // "/конец.txt"
+    const std::string huge = start + std::string(30 * 1024 * 1024, 'a') + end;
+    failures_.clear();
+    QElapsedTimer timer;
+    timer.start();
+    shell().ShellOpen(0, huge);
+    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 60000));
+    EXPECT_LT(timer.elapsed(), 1000);
+    Settle();
+    EXPECT_EQ(failures_,
+              std::vector<std::string>{"Не удалось открыть \"Начало/" + std::string(143, 'a') +
+                                       "…" + std::string(39, 'a') +
+                                       "/конец.txt\": он длиннее, чем система "
+                                       "позволяет передать программе."});
+    EXPECT_TRUE(Calls().empty());
+}
+
 // A desktop entry starts the application it describes, through gio when there is one, otherwise
-// by its Exec line; gtk-launch cannot take a file.
+// by its Exec line, in its Path; gtk-launch cannot take a file.
 TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
     using Args = std::vector<std::string>;
     const std::string app = (bin_ / "app").string();
-    const auto entry = [&](const std::string& body) {
-        WriteBytes(work_ / "tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\n" + body);
-    };
+    const std::string file = (work_ / "tool.desktop").string();
+    const fs::path folder = root_.path() / "app folder";
+    fs::create_directories(folder);
     const struct {
         const char* name;
         std::string body;
         std::vector<std::string> launchers;  // on PATH
         std::string program;
         Args args;
+        fs::path cwd;
     } cases[] = {
         {"gio",
          "Exec=" + app + " --flag %F\n",
          {"gio", "gtk-launch"},
          "gio",
-         Args{"launch", (work_ / "tool.desktop").string()}},
-        {"Exec line", "Exec=" + app + " --flag %F\n", {"gtk-launch"}, "app", Args{"--flag"}},
+         Args{"launch", file},
+         work_},
+        {"Exec line", "Exec=" + app + " --flag %F\n", {"gtk-launch"}, "app", Args{"--flag"}, work_},
+        {"field codes",
+         "Icon=tool-icon\nExec=" + app + " %i \"%f\" %c %k --x=%u\n",
+         {},
+         "app",
+         Args{"--icon", "tool-icon", "Tool", file, "--x="},
+         work_},
+        {"installed TryExec, and a Path",
+         "TryExec=app\nPath=" + folder.string() + "\nExec=app\n",
+         {},
+         "app",
+         Args{},
+         folder},
         {"in a terminal",
          "Exec=" + app + " --flag\nTerminal=true\n",
          {},
          "x-terminal-emulator",
-         Args{"-e", app, "--flag"}},
+         Args{"-e", app, "--flag"},
+         work_},
     };
     Stub("xdg-open");
     Stub("app");
@@ -375,23 +537,53 @@ TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
         fs::remove(bin_ / "gio");
         fs::remove(bin_ / "gtk-launch");
         for (const auto& launcher : c.launchers) Stub(launcher);
-        entry(c.body);
+        WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
         const auto calls = CallsOf([&] { shell().ShellOpen(0, "tool.desktop"); });
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].program, c.program);
         EXPECT_EQ(calls[0].args, c.args);
+        EXPECT_EQ(calls[0].cwd, c.cwd.string());
     }
     EXPECT_TRUE(failures_.empty());
+}
 
-    fs::remove(bin_ / "gio");
-    entry("");
-    shell().ShellOpen(0, "tool.desktop");
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
-    Settle();
-    EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось запустить \"tool.desktop\": в "
-                                                  "описании " +
-                                                  (work_ / "tool.desktop").string() +
-                                                  " нет команды запуска."});
+// Without gio an entry that must not run, by the Desktop Entry Specification, is reported and its
+// program never started.
+TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
+    const std::string file = (work_ / "tool.desktop").string();
+    WriteBytes(work_ / "notes.txt", "not a program\n");
+    const std::string notProgram = (work_ / "notes.txt").string();
+    const std::string failed = "Не удалось запустить \"tool.desktop\": ";
+    const struct {
+        const char* name;
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {"no command", "", failed + "в описании " + file + " нет команды запуска."},
+        {"unknown field code", "Exec=app %z\n",
+         failed + "в описании " + file + " нет команды запуска."},
+        {"TryExec not installed", "TryExec=no-such-program\nExec=app\n",
+         failed + "в системе нет программы no-such-program."},
+        {"TryExec not executable", "TryExec=" + notProgram + "\nExec=app\n",
+         failed + "в системе нет программы " + notProgram + "."},
+        {"hidden", "Hidden=true\nExec=app\n",
+         failed + "описание " + file + " удалено (Hidden=true)."},
+        {"no Path folder", "Path=/nonexistent/folder\nExec=app\n",
+         failed + "нет папки /nonexistent/folder."},
+    };
+    Stub("xdg-open");
+    Stub("app");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures_.clear();
+        fs::remove(log_);
+        WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
+        shell().ShellOpen(0, "tool.desktop");
+        EXPECT_TRUE(WaitUntil([&] { return !failures_.empty(); })) << "not reported";
+        Settle();
+        EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
+        EXPECT_TRUE(Calls().empty()) << "started: " << Calls()[0].program;
+    }
 }
 
 TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {
@@ -539,6 +731,14 @@ TEST_F(ShellLinuxDefaultAppTest, ReportsWhenNoProgramCanBeStarted) {
          [&] { WriteEntry("stub-editor.desktop", "Exec=/nonexistent/editor %F\n"); },
          FixedTarget::TextEditor,
          "Не удалось запустить текстовый редактор: программа /nonexistent/editor не запускается."},
+        {"entry hidden",
+         [&] {
+             WriteEntry("stub-editor.desktop",
+                        "Hidden=true\nExec=" + (bin_ / "editor-app").string() + "\n");
+         },
+         FixedTarget::TextEditor,
+         "Не удалось запустить текстовый редактор: не найдено описание программы "
+         "stub-editor.desktop."},
         {"entry without a command", [&] { WriteEntry("stub-editor.desktop", ""); },
          FixedTarget::TextEditor,
          "Не удалось запустить текстовый редактор: в описании " + Entry("stub-editor.desktop") +
