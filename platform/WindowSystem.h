@@ -13,4 +13,10 @@ enum class WindowSystemChoice {
 // QT_QPA_PLATFORM. Says when no window system can be had, where Qt would abort.
 WindowSystemChoice ChooseWindowSystem();
 
+// Whether a compositor draws the windows (every Wayland session; on X11, when a compositing
+// manager runs): then a window's see-through parts must be painted transparent, as a compositor
+// may draw a window whole, ignoring its shape. Asked once the application object exists; a
+// compositor started later is not noticed.
+bool DesktopComposites();
+
 }  // namespace trevalo::platform

@@ -3,16 +3,17 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
+common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libxcb1-dev
         libgl-dev fonts-dejavu-core fonts-liberation2 shared-mime-info)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
 # tools for the end-to-end tests, the fuzz and Windows toolchains, strace for the durability test,
-# and the package tools that check the install and the .deb (packaging/tests).
+# the package tools that check the install and the .deb (packaging/tests), and the compositors
+# (sway with Xwayland, picom) and Wayland plugin of the see-through checks.
 test_only=(libgtest-dev googletest libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
            xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
            g++-mingw-w64-x86-64-posix wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
-           file strace)
+           file strace sway grim xwayland picom qt6-wayland)
 
 case "${1:-}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;

@@ -2,12 +2,17 @@
 // messages, each once the program has answered the one before, and waits for the answers.
 // Usage: e2e_x_ping WINDOW [COUNT]. Exit status 0 once answered, 1 when an answer takes over ten
 // seconds, 2 on wrong use or no X server.
+// e2e_x_ping --compositing: exit status 0 when a compositing manager runs on screen 0, else 1.
+// e2e_x_ping --desktop R,G,B: the desktop in one colour, as compositing managers draw it too
+// (they read the root window's picture from _XROOTPMAP_ID).
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -35,6 +40,34 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: %s WINDOW [COUNT]\n", argv[0]);
         return 2;
+    }
+    if (std::string_view(argv[1]) == "--compositing") {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return 2;
+        const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+        const bool owned = XGetSelectionOwner(display, selection) != None;
+        XCloseDisplay(display);
+        return owned ? 0 : 1;
+    }
+    if (std::string_view(argv[1]) == "--desktop" && argc == 3) {
+        unsigned r = 0, g = 0, b = 0;
+        Display* display = XOpenDisplay(nullptr);
+        if (!display || std::sscanf(argv[2], "%u,%u,%u", &r, &g, &b) != 3) return 2;
+        const int screen = DefaultScreen(display);
+        const Window root = RootWindow(display, screen);
+        const Pixmap pixmap = XCreatePixmap(display, root, 1, 1, DefaultDepth(display, screen));
+        const GC gc = XCreateGC(display, pixmap, 0, nullptr);
+        XSetForeground(display, gc, (r << 16) | (g << 8) | b);  // the 24-bit TrueColor of Xvfb
+        XFillRectangle(display, pixmap, gc, 0, 0, 1, 1);
+        XSetWindowBackgroundPixmap(display, root, pixmap);
+        XClearWindow(display, root);
+        const long id = static_cast<long>(pixmap);
+        XChangeProperty(display, root, XInternAtom(display, "_XROOTPMAP_ID", False), XA_PIXMAP, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+        // The picture must outlive this program.
+        XSetCloseDownMode(display, RetainPermanent);
+        XCloseDisplay(display);
+        return 0;
     }
     const Window window = std::strtoul(argv[1], nullptr, 0);
     const int count = argc == 3 ? std::atoi(argv[2]) : 1;

@@ -612,6 +612,32 @@ case_windows_whole_on_a_scaled_screen() {
         window_shown $((SCREEN_W - 291 * 2)) 598 $((291 * 2)) $((183 * 2))
 }
 
+# With a compositing manager on the X server, the program paints its see-through parts
+# transparent instead of the key green; the desktop must show there, and nowhere the key green.
+case_see_through_with_a_compositing_manager() {
+    start_x
+    "$E2E_X_PING" --desktop 116,135,161 || fail "could not colour the desktop"
+    # It ends with the X server.
+    picom --backend xrender --no-fading-openclose >"$E2E_TMP/picom.log" 2>&1 &
+    wait_for 10 "the compositing manager" "$E2E_X_PING" --compositing
+    start_app
+    pixel_is $((MAIN_X + 1)) $((MAIN_Y + 1)) 116,135,161 ||
+        fail "the rounded corner shows $(pixel $((MAIN_X + 1)) $((MAIN_Y + 1)))"
+    pixel_is $((MAIN_X + 291)) $((MAIN_Y + 180)) 116,135,161 ||
+        fail "the closed list's area shows $(pixel $((MAIN_X + 291)) $((MAIN_Y + 180)))"
+    no_key_green || fail "the key green shows on the screen"
+    open_list
+    pixel_is $((MAIN_X + 291)) $((MAIN_Y + 180)) "$LIST_COLOUR" ||
+        fail "the open list shows $(pixel $((MAIN_X + 291)) $((MAIN_Y + 180)))"
+    no_key_green || fail "the key green shows on the screen with the list open"
+}
+
+no_key_green() {
+    import -window root "$E2E_TMP/screen-now.png" 2>/dev/null
+    [[ $(convert "$E2E_TMP/screen-now.png" -fill white +opaque "rgb(0,128,0)" -fill black \
+        -opaque "rgb(0,128,0)" -negate -format "%[fx:int(mean*w*h+0.5)]" info:) == 0 ]]
+}
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then

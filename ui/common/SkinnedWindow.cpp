@@ -1,4 +1,4 @@
-// Skinned, colour-keyed windows.
+// Skinned windows: colour-keyed and shaped, transparent where a compositor draws them.
 #include "SkinnedWindow.h"
 
 #include <algorithm>
@@ -16,12 +16,20 @@
 #include "Picture.h"
 #include "Skin.h"
 #include "WindowStack.h"
+#include "platform/WindowSystem.h"
 
 namespace trevalo::ui {
 namespace {
 
 // Where `window` goes to lie inside `area` with the least move; a window larger than the area
 // keeps its top left corner inside.
+// Decided once, before the first window exists: Qt picks a window's pixel format when it creates
+// it.
+bool PaintedTransparent() {
+    static const bool composited = platform::DesktopComposites();
+    return composited;
+}
+
 QPoint KeptInside(const QRect& window, const QRect& area) {
     const int x = std::max(area.left(), std::min(window.left(), area.right() + 1 - window.width()));
     const int y = std::max(area.top(), std::min(window.top(), area.bottom() + 1 - window.height()));
@@ -37,6 +45,7 @@ SkinnedWindow::SkinnedWindow(QSize clientSize, QPoint place)
     setFont(BaseFont());
     // Painted, not set in the palette: the controls would inherit the green for their frames.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (PaintedTransparent()) setAttribute(Qt::WA_TranslucentBackground);
     WindowStack::Instance().Register(this);
 }
 
@@ -104,7 +113,15 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SkinnedWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    painter.fillRect(event->rect(), KeyGreen);
+    // Without a compositor the shape alone makes the key green see-through, and the edges of the
+    // skin's rounded parts blend into it as they were designed to; a compositor may draw the
+    // window whole, so there it must be transparent.
+    if (PaintedTransparent()) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(event->rect(), Qt::transparent);
+    } else {
+        painter.fillRect(event->rect(), KeyGreen);
+    }
 }
 
 void SkinnedWindow::showEvent(QShowEvent* event) {

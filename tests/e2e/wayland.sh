@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop: sway, headless, as an ordinary user (sway refuses root), with
+# the program on its X11 server (Xwayland, as the program prefers) or on Wayland itself. Wherever
+# the skin is see-through, the compositor's background must show: no black, no key green.
+# Usage: TREVALO_BIN=path/to/trevalo tests/e2e/wayland.sh xwayland|native
+# Exit status 77: skipped (no sway, grim or Xwayland here, or not root to make the user).
+set -euo pipefail
+
+mode=${1:-}
+[[ $mode == xwayland || $mode == native ]] || { echo "usage: $0 xwayland|native" >&2; exit 2; }
+skip() { echo "skipped: $*"; exit 77; }
+fail() {
+    echo "FAILED ($mode): $*" >&2
+    [[ -n ${E2E_ARTIFACTS:-} && -d ${tmp:-} ]] &&
+        { mkdir -p "$E2E_ARTIFACTS/wayland-$mode"; cp "$tmp"/*.log "$tmp"/work/*.png "$tmp"/work/*.log \
+            "$E2E_ARTIFACTS/wayland-$mode/" 2>/dev/null || true; }
+    exit 1
+}
+for tool in sway swaymsg grim Xwayland xdotool convert python3 runuser; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+((EUID == 0)) || skip "making the compositor's user needs root"
+[[ $mode == xwayland ]] || ls /usr/lib/*/qt6/plugins/platforms/libqwayland-*.so >/dev/null 2>&1 ||
+    skip "no Qt Wayland platform plugin (Debian package qt6-wayland)"
+
+readonly BACKGROUND="48,96,160" LIST_COLOUR="86,111,175" KEY_GREEN="0,128,0"
+readonly MAIN_W=401 MAIN_H=377
+user=trevalo-e2e
+id -u "$user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+
+tmp=$(mktemp -d /tmp/trevalo-wayland.XXXXXX)
+sway_pid=
+cleanup() {
+    if [[ -n $sway_pid ]]; then
+        kill "$sway_pid" 2>/dev/null || true
+        wait "$sway_pid" 2>/dev/null || true
+    fi
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+chmod 755 "$tmp"
+mkdir -m 700 "$tmp/runtime"
+mkdir "$tmp/work"
+# The build folder may not be open to other users; a copy is.
+cp "$TREVALO_BIN" "$tmp/trevalo"
+chown -R "$user" "$tmp/runtime" "$tmp/work"
+cat >"$tmp/config" <<EOF
+output * bg #3060a0 solid_color
+output HEADLESS-1 resolution 1280x1024
+default_border none
+default_floating_border none
+xwayland enable
+EOF
+
+as_user() {
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$tmp/work" XDG_RUNTIME_DIR="$tmp/runtime" \
+        "$@"
+}
+wait_for() {  # wait_for SECONDS WHAT COMMAND...
+    local until=$((SECONDS + $1)) what=$2
+    shift 2
+    until "$@"; do ((SECONDS < until)) || fail "timed out waiting for $what"; sleep 0.2; done
+}
+
+as_user env WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    sway -c "$tmp/config" >"$tmp/sway.log" 2>&1 &
+sway_pid=$!
+sway_ready() { compgen -G "$tmp/runtime/sway-ipc.*.sock" >/dev/null && [[ -S $tmp/runtime/wayland-1 ]]; }
+wait_for 20 "sway to start" sway_ready
+sock=$(compgen -G "$tmp/runtime/sway-ipc.*.sock")
+sway_msg() { as_user env SWAYSOCK="$sock" swaymsg "$@"; }
+
+platform=
+[[ $mode == native ]] && platform="QT_QPA_PLATFORM=wayland"
+# sway's own environment gives the program WAYLAND_DISPLAY and, for Xwayland, DISPLAY.
+sway_msg exec "cd $tmp/work && echo \$DISPLAY >display && exec env $platform $tmp/trevalo \
+    >app.log 2>&1" >/dev/null
+
+# "left top" of the program's main window, as sway placed it.
+main_window() {
+    sway_msg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node["rect"]["width"] == int(sys.argv[1]):
+        print(node["rect"]["x"], node["rect"]["y"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$MAIN_W"
+}
+window_shown() { [[ -n $(main_window) ]]; }
+wait_for 30 "the main window" window_shown
+read -r x y < <(main_window)
+
+# Screenshots go where the compositor's user may write.
+shot() { as_user env WAYLAND_DISPLAY=wayland-1 grim "$tmp/work/$1.png"; }
+pixel() {  # pixel SHOT X Y: "r,g,b"
+    convert "$tmp/work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+expect_pixel() {  # expect_pixel SHOT X Y COLOUR WHAT
+    local got
+    got=$(pixel "$1" "$2" "$3")
+    [[ $got == "$4" ]] || fail "$5 at $2,$3 is $got, not $4"
+}
+expect_no_key_green() {
+    local count
+    count=$(convert "$tmp/work/$1.png" -fill white +opaque "rgb($KEY_GREEN)" -fill black \
+        -opaque "rgb($KEY_GREEN)" -negate -format "%[fx:int(mean*w*h+0.5)]" info:)
+    ((count == 0)) || fail "$count pixels of the key green on the screen ($1)"
+}
+# The list area: the middle of the open list, and the slide's see-through part when closed.
+list_x=$((x + 191 + 100)) list_y=$((y + 50 + 130))
+
+# Painting may follow the window's first showing by a moment.
+settled() { shot closed && [[ $(pixel closed $((x + 100)) $((y + 100))) != "$BACKGROUND" ]]; }
+wait_for 10 "the window to be painted" settled
+sleep 0.5
+shot closed
+expect_pixel closed "$((x + 1))" "$((y + 1))" "$BACKGROUND" "the rounded top left corner"
+expect_pixel closed "$((x + MAIN_W - 2))" "$((y + MAIN_H - 2))" "$BACKGROUND" \
+    "the rounded bottom right corner"
+expect_pixel closed "$list_x" "$list_y" "$BACKGROUND" "the closed list's area"
+expect_no_key_green closed
+
+if [[ $mode == xwayland ]]; then
+    # Xwayland passes X11 input on to its own windows; a Wayland client gets no input here.
+    display=$(cat "$tmp/work/display")
+    as_user env DISPLAY="$display" xdotool mousemove $((x + 167)) $((y + 296)) click 1
+    list_open() { shot open && [[ $(pixel open "$list_x" "$list_y") == "$LIST_COLOUR" ]]; }
+    wait_for 10 "the list to slide open" list_open
+    expect_pixel open "$((x + 1))" "$((y + 1))" "$BACKGROUND" "the rounded top left corner"
+    expect_no_key_green open
+fi
+echo "passed ($mode): window at $x,$y"
