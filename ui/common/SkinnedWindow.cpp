@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "Accessibility.h"
 #include "FlatButton.h"
 #include "Fonts.h"
 #include "Picture.h"
@@ -24,6 +25,8 @@ SkinnedWindow::SkinnedWindow(QSize clientSize, QPoint place)
     setFont(BaseFont());
     // Painted, not set in the palette: the controls would inherit the green for their frames.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Before anything asks for the window's interface, which Qt keeps once made.
+    InstallAccessibility();
     WindowStack::Instance().Register(this);
 }
 
