@@ -1,7 +1,10 @@
 // Creation and wiring of the five windows.
 #include "WindowSet.h"
 
+#include <QCoreApplication>
+
 #include "ui/common/Handlers.h"
+#include "ui/common/KeyRepeat.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/FillInNotice.h"
@@ -19,11 +22,14 @@ constexpr int ListWidthWhileHiding = 222;
 }  // namespace
 
 WindowSet::WindowSet(platform::Shell& shell)
-    : main_(std::make_unique<MainWindow>(shell)),
+    : keyRepeat_(std::make_unique<KeyRepeat>()),
+      main_(std::make_unique<MainWindow>(shell)),
       editor_(std::make_unique<LinkEditor>()),
       fillIn_(std::make_unique<FillInNotice>()),
       confirmation_(std::make_unique<DeleteConfirmation>()),
       notFound_(std::make_unique<NotFoundNotice>()) {
+    // A held key acts once, in every window.
+    QCoreApplication::instance()->installEventFilter(keyRepeat_.get());
     Wire();
 }
 

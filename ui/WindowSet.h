@@ -14,6 +14,7 @@ namespace trevalo::ui {
 class DeleteConfirmation;
 class DialogWindow;
 class FillInNotice;
+class KeyRepeat;
 class LinkEditor;
 class LinkPanel;
 class MainWindow;
@@ -58,6 +59,7 @@ private:
 
     LinkPanel& Panel();
 
+    std::unique_ptr<KeyRepeat> keyRepeat_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<LinkEditor> editor_;
     std::unique_ptr<FillInNotice> fillIn_;

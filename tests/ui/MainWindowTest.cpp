@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsTextAndToolTip) {
         {mainWindow, "Edit", {40, 256, 121, 18}, nullptr, "Поиск", false},
         {editor, "Image1", {0, 0, 299, 188}, nullptr, nullptr, false},
         {editor, "SpeedButton1", {104, 157, 105, 17}, "Добавить ссылку", nullptr, false},
-        {editor, "SpeedButton2", {272, 8, 18, 18}, nullptr, "Close", false},
+        {editor, "SpeedButton2", {272, 8, 18, 18}, nullptr, "Закрыть", false},
         {editor, "Label1", {125, 48, 63, 13}, "Имя ссылки", nullptr, true},
         {editor, "Label2", {120, 96, 72, 13}, "Адрес ссылки", nullptr, true},
         {editor, "name", {40, 68, 225, 21}, nullptr, nullptr, false},
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsTextAndToolTip) {
     // The first in the tab order has the focus when a window first shows.
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
     EXPECT_EQ(QApplication::focusWidget(), Panel().List());
-    ui::WindowStack::Instance().Show(editor);
+    editor->Open(ui::LinkEditor::Mode::Add);
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     EXPECT_EQ(QApplication::focusWidget(), Editor().NameField());
     // The tab order, and the 1 ms timers, stopped until used.
@@ -224,9 +224,10 @@ TEST_F(MainWindowTest, EveryControlSitsAtItsPlaceWithItsTextAndToolTip) {
         return next;
     };
     EXPECT_EQ(nextTabStop(Panel().List()), Panel().SearchField());
-    EXPECT_EQ(nextTabStop(Panel().SearchField()), Panel().List());
     EXPECT_EQ(nextTabStop(Editor().NameField()), Editor().AddressField());
-    EXPECT_EQ(nextTabStop(Editor().AddressField()), Editor().NameField());
+    EXPECT_EQ(nextTabStop(Editor().AddressField()), Editor().ActionButton());
+    EXPECT_EQ(nextTabStop(Editor().ActionButton()), Editor().CloseButton());
+    EXPECT_EQ(nextTabStop(Editor().CloseButton()), Editor().NameField());
     for (const auto& [window, name] : {std::pair<QWidget*, const char*>{mainWindow, "Timer1"},
                                        {mainWindow, "Timer2"},
                                        {editor, "Timer1"}}) {

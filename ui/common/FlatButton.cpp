@@ -1,18 +1,26 @@
 // Flat buttons.
 #include "FlatButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "Fonts.h"
 #include "Skin.h"
 
 namespace trevalo::ui {
+namespace {
+
+bool IsEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
 
 FlatButton::FlatButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
     setText(caption);
     setFont(BaseFont());
-    // Like any flat tool button it never takes the keyboard focus from the list or the fields.
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click never takes the focus from the list or the fields.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -44,6 +52,12 @@ void FlatButton::paintEvent(QPaintEvent*) {
         painter.drawLine(frame.topRight(), frame.bottomRight());
     }
     const QRect content = sunken ? rect().translated(1, 1) : rect();
+    if (hasFocus()) {
+        // The classic focus mark: a dotted frame just inside the bevel, in the caption's colour.
+        painter.setPen(
+            QPen(palette().color(QPalette::Active, QPalette::ButtonText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
 
     if (!glyphResource_.isEmpty()) {
         const qreal dpr = devicePixelRatioF();
@@ -57,6 +71,39 @@ void FlatButton::paintEvent(QPaintEvent*) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+// Enter works like Space, which the base class handles: down on the press, pressed on the release.
+void FlatButton::keyPressEvent(QKeyEvent* event) {
+    if (IsEnterKey(event->key())) {
+        if (!event->isAutoRepeat()) {
+            enterDown_ = true;
+            setDown(true);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void FlatButton::keyReleaseEvent(QKeyEvent* event) {
+    if (IsEnterKey(event->key())) {
+        event->accept();
+        if (event->isAutoRepeat() || !enterDown_) return;
+        enterDown_ = false;
+        setDown(false);
+        click();
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void FlatButton::focusOutEvent(QFocusEvent* event) {
+    if (enterDown_) {
+        enterDown_ = false;
+        setDown(false);
+    }
+    QAbstractButton::focusOutEvent(event);
 }
 
 }  // namespace trevalo::ui

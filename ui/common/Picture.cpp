@@ -2,12 +2,21 @@
 #include "Picture.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "Skin.h"
 
 namespace trevalo::ui {
+namespace {
+
+bool IsPressKey(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
 
 const QEvent::Type Picture::ShapeChanged = static_cast<QEvent::Type>(QEvent::registerEventType());
 
@@ -33,6 +42,19 @@ bool Picture::ReleaseLook(Qt::MouseButton button) {
     return button == Qt::LeftButton;
 }
 
+void Picture::MakeButton(const QString& name) {
+    button_ = true;
+    setAccessibleName(name);
+    // Never by a click: a mouse user sees no focus mark.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void Picture::Press() {
+    emit MouseDown(Qt::LeftButton);
+    emit MouseUp(Qt::LeftButton);
+    emit Click();
+}
+
 const QImage& Picture::Image() const {
     const qreal dpr = devicePixelRatioF();
     if (image_.isNull() || image_.devicePixelRatio() != dpr || imageSize_ != size()) {
@@ -53,6 +75,14 @@ void Picture::paintEvent(QPaintEvent*) {
     if (!shown_ || size().isEmpty()) return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), Image());
+    if (hasFocus()) {
+        // A dotted frame well inside the picture, clipped to its opaque part: the window's shape
+        // follows that part, so a mark beyond it would be see-through.
+        const int inset = std::max(2, (std::min(width(), height()) * 2 + 9) / 10);
+        painter.setClipRegion(opaque_);
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
 }
 
 void Picture::mousePressEvent(QMouseEvent* event) {
@@ -73,6 +103,39 @@ void Picture::mouseReleaseEvent(QMouseEvent* event) {
 void Picture::mouseDoubleClickEvent(QMouseEvent* event) {
     leftPressed_ = false;
     emit MouseDown(event->button());
+}
+
+// The key's press and release run the mouse button's handlers: a held key presses once.
+void Picture::keyPressEvent(QKeyEvent* event) {
+    if (!button_ || !IsPressKey(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || keyPressed_) return;
+    keyPressed_ = true;
+    emit MouseDown(Qt::LeftButton);
+}
+
+void Picture::keyReleaseEvent(QKeyEvent* event) {
+    if (!button_ || !IsPressKey(event->key())) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !keyPressed_) return;
+    keyPressed_ = false;
+    emit MouseUp(Qt::LeftButton);
+    emit Click();
+}
+
+// A key held while the focus leaves is no press: the look comes back, and nothing acts.
+void Picture::focusOutEvent(QFocusEvent* event) {
+    if (keyPressed_) {
+        keyPressed_ = false;
+        emit MouseUp(Qt::NoButton);
+    }
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace trevalo::ui

@@ -1,5 +1,7 @@
 // A picture control: one skin image stretched over the control, with see-through corners, mouse
-// events for its owner's handlers, and the pressed look of the picture buttons.
+// events for its owner's handlers, and the pressed look of the picture buttons. A picture made a
+// button also takes the focus by Tab, shows it with a dotted frame inside its opaque part, and
+// turns Space and Enter into the same press, release and click a left click gives.
 #pragma once
 
 #include <QEvent>
@@ -25,6 +27,12 @@ public:
     // Button up: show again; true when the release is of the left button, the one that acts.
     bool ReleaseLook(Qt::MouseButton button);
 
+    // Makes the picture a button named `name` (for screen readers) that the keyboard can reach.
+    void MakeButton(const QString& name);
+    bool IsButton() const { return button_; }
+    // What a left click does, from a key or a screen reader: press, release and click at once.
+    void Press();
+
     // The opaque part of the picture in its own coordinates; empty while hidden.
     QRegion OpaqueArea() const;
 
@@ -42,6 +50,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const QImage& Image() const;
@@ -49,6 +60,9 @@ private:
     QString resource_;
     bool shown_ = true;
     bool leftPressed_ = false;
+    bool button_ = false;
+    // Space or Enter went down on the picture, so its release clicks.
+    bool keyPressed_ = false;
     mutable QImage image_;
     mutable QSize imageSize_;
     mutable QRegion opaque_;

@@ -13,6 +13,8 @@ Picture* PlacePicture(QWidget* parent, const char* objectName, QRect geometry, c
     auto* picture = Place<Picture>(parent, objectName, geometry,
                                    QStringLiteral(":/skins/") + QLatin1String(skin));
     picture->setToolTip(hint);
+    // A picture with a tool tip acts as a button, named by it.
+    if (!hint.isEmpty()) picture->MakeButton(hint);
     return picture;
 }
 

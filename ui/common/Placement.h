@@ -24,7 +24,7 @@ Control* Place(QWidget* parent, const char* objectName, QRect geometry, Args&&..
     return control;
 }
 
-// A picture showing the skin resource ":/skins/<skin>", with an optional tool tip.
+// A picture showing the skin resource ":/skins/<skin>"; with a tool tip it is a button named by it.
 Picture* PlacePicture(QWidget* parent, const char* objectName, QRect geometry, const char* skin,
                       const QString& hint = {});
 

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "Accessibility.h"
 #include "FlatButton.h"
 #include "Fonts.h"
 #include "Picture.h"
@@ -46,6 +47,8 @@ SkinnedWindow::SkinnedWindow(QSize clientSize, QPoint place)
     // Painted, not set in the palette: the controls would inherit the green for their frames.
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (PaintedTransparent()) setAttribute(Qt::WA_TranslucentBackground);
+    // Before anything asks for the window's interface, which Qt keeps once made.
+    InstallAccessibility();
     WindowStack::Instance().Register(this);
 }
 

@@ -20,6 +20,10 @@ signals:
     // "Нет".
     void Refused();
 
+protected:
+    void Dismiss() override;
+    QWidget* FirstFocus() const override;
+
 private:
     FlatButton* yesButton_;
     FlatButton* noButton_;

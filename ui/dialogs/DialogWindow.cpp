@@ -1,7 +1,13 @@
 // The dialogs' shared frame.
 #include "DialogWindow.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+
 #include "ui/common/FlatButton.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/common/Placement.h"
 #include "ui/common/WindowStack.h"
@@ -9,7 +15,50 @@
 namespace trevalo::ui {
 
 void DialogWindow::Open() {
+    if (QWidget* first = FirstFocus()) first->setFocus(Qt::OtherFocusReason);
     WindowStack::Instance().Show(this);
+}
+
+QLabel* DialogWindow::AddMessage(const QStringList& lines, QPoint firstBaseline) {
+    // Lines 14 pixels apart, as the skins were drawn.
+    constexpr int LinePitch = 14;
+    auto* message = new QLabel(this);
+    message->setObjectName(QStringLiteral("Message"));
+    const QFont font = UiFont(QStringLiteral("DejaVu Sans"), 11);
+    message->setFont(font);
+    message->setTextFormat(Qt::RichText);
+    message->setText(QStringLiteral("<div style=\"line-height:%1px\">%2</div>")
+                         .arg(LinePitch)
+                         .arg(lines.join(QStringLiteral("<br>"))));
+    message->setAccessibleName(lines.join(QLatin1Char(' ')));
+    QPalette colours = message->palette();
+    PaintAllGroups(colours, QPalette::WindowText, QColor(0x1E, 0x2A, 0x4F));
+    message->setPalette(colours);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message->adjustSize();
+    message->move(firstBaseline.x(), firstBaseline.y() - QFontMetrics(font).ascent());
+    return message;
+}
+
+// Escape reaches the dialog from whichever of its controls has the focus, none of which uses it.
+void DialogWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (!event->isAutoRepeat()) RunHandler([this] { Dismiss(); });
+        return;
+    }
+    SkinnedWindow::keyPressEvent(event);
+}
+
+// The window manager's close request is an answer, not a hide: whoever handles the answer hides
+// the dialog after doing what it asks. The program's own close() goes through as usual.
+void DialogWindow::closeEvent(QCloseEvent* event) {
+    if (!event->spontaneous()) {
+        SkinnedWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    RunHandler([this] { Dismiss(); });
 }
 
 Picture* DialogWindow::AddSkin(const QString& resource, QSize size, bool takesMouse) {

@@ -7,11 +7,22 @@ namespace trevalo::ui {
 
 FillInNotice::FillInNotice() : DialogWindow(QSize(220, 122), QPoint(0, 0)) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Information"));
+    setWindowTitle(QStringLiteral("Сообщение"));
     CentreOnDesktopWhenFirstShown();
     AddSkin(QStringLiteral(":/skins/fill-in-notice.svg"), QSize(227, 129), false);
+    AddMessage({QStringLiteral("Введите имя закладки и"), QStringLiteral("адрес или нажмите"),
+                QStringLiteral("кнопку закрыть")},
+               {50, 43});
     okButton_ = AddButton("SpeedButton1", QStringLiteral("Ok"), {88, 88, 57, 22});
     connect(okButton_, &FlatButton::clicked, this, &FillInNotice::Acknowledged);
+}
+
+void FillInNotice::Dismiss() {
+    emit Acknowledged();
+}
+
+QWidget* FillInNotice::FirstFocus() const {
+    return okButton_;
 }
 
 }  // namespace trevalo::ui

@@ -30,13 +30,14 @@ bool IsEnter(int key) {
 
 LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Trevalo"));
+    setWindowTitle(QStringLiteral("Ссылка"));
 
     skin_ = AddSkin(QStringLiteral(":/skins/link-editor.svg"), QSize(299, 188), true);
     actionButton_ = AddButton("SpeedButton1", AddCaption, {104, 157, 105, 17});
     closeButton_ = AddButton("SpeedButton2", QString(), {272, 8, 18, 18});
     closeButton_->SetGlyph(QStringLiteral(":/skins/close-editor.svg"), QSize(18, 18));
-    closeButton_->setToolTip(QStringLiteral("Close"));
+    closeButton_->setToolTip(QStringLiteral("Закрыть"));
+    closeButton_->setAccessibleName(QStringLiteral("Закрыть"));
 
     nameLabel_ = Place<QLabel>(this, "Label1", {125, 48, 63, 13}, QStringLiteral("Имя ссылки"));
     addressLabel_ =
@@ -52,6 +53,11 @@ LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     addressField_ = Place<AnsiLineEdit>(this, "url", {40, 120, 225, 21}, -1);
     addressField_->setPalette(white);
     setTabOrder(nameField_, addressField_);
+    setTabOrder(addressField_, actionButton_);
+    setTabOrder(actionButton_, closeButton_);
+    // The labels name their fields for screen readers.
+    nameLabel_->setBuddy(nameField_);
+    addressLabel_->setBuddy(addressField_);
 
     dragTimer_ = MakeFastTimer(this, "Timer1");
 
@@ -97,6 +103,14 @@ bool LinkEditor::eventFilter(QObject* watched, QEvent* event) {
         if (!key->isAutoRepeat() && IsEnter(key->key())) RunHandler([this] { Submit(); });
     }
     return DialogWindow::eventFilter(watched, event);
+}
+
+void LinkEditor::Dismiss() {
+    emit CloseClicked();
+}
+
+QWidget* LinkEditor::FirstFocus() const {
+    return nameField_;
 }
 
 void LinkEditor::OnSkinPressed() {

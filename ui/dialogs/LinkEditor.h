@@ -44,6 +44,10 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape and the window manager's close act as the close button.
+    void Dismiss() override;
+    // The name field, whichever field had the focus when the editor last closed.
+    QWidget* FirstFocus() const override;
 
 private:
     void SetMode(Mode mode);

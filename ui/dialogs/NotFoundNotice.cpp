@@ -7,10 +7,19 @@ namespace trevalo::ui {
 
 NotFoundNotice::NotFoundNotice() : DialogWindow(QSize(206, 124), QPoint(510, 421)) {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Information"));
+    setWindowTitle(QStringLiteral("Сообщение"));
     AddSkin(QStringLiteral(":/skins/not-found-notice.svg"), QSize(209, 129), false);
+    AddMessage({QStringLiteral("Запрос не"), QStringLiteral("соответствует")}, {50, 47});
     okButton_ = AddButton("SpeedButton1", QStringLiteral("Ok"), {80, 80, 57, 22});
     connect(okButton_, &FlatButton::clicked, this, &NotFoundNotice::Acknowledged);
+}
+
+void NotFoundNotice::Dismiss() {
+    emit Acknowledged();
+}
+
+QWidget* NotFoundNotice::FirstFocus() const {
+    return okButton_;
 }
 
 }  // namespace trevalo::ui

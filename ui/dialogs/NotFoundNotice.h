@@ -17,6 +17,10 @@ public:
 signals:
     void Acknowledged();
 
+protected:
+    void Dismiss() override;
+    QWidget* FirstFocus() const override;
+
 private:
     FlatButton* okButton_;
 

@@ -2,6 +2,7 @@
 #include "EntryListModel.h"
 
 #include "platform/Cp1251.h"
+#include "store/Entry.h"
 
 namespace trevalo::ui {
 
@@ -10,7 +11,14 @@ int EntryListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (role == Qt::AccessibleTextRole) {
+        // Screen readers read the name alone, not the spaces and the target after it.
+        const std::string name = store::EditableName(lines_[static_cast<std::size_t>(index.row())]);
+        const std::u16string text = platform::DecodeCp1251(name);
+        return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    }
+    if (role != Qt::DisplayRole) return {};
     // Only a line's start can show (one character per byte); decoding the whole of a line that a
     // hand-edited file made megabytes long would stall every repaint.
     constexpr std::size_t ShownCharacters = 1024;

@@ -106,6 +106,7 @@ void LinkListView::keyReleaseEvent(QKeyEvent* event) {
 
 // A press below the last row leaves the selection as it is.
 void LinkListView::mousePressEvent(QMouseEvent* event) {
+    pressedHere_ = true;
     if (!indexAt(event->position().toPoint()).isValid()) {
         setFocus(Qt::MouseFocusReason);
         event->accept();
@@ -114,13 +115,20 @@ void LinkListView::mousePressEvent(QMouseEvent* event) {
     QListView::mousePressEvent(event);
 }
 
-// The whole list reacts to a left double click, on a row or not.
+// The whole list reacts to a left double click, on a row or not, when both presses reached it;
+// a second press without the first is a press.
 void LinkListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!pressedHere_) {
+        mousePressEvent(event);
+        return;
+    }
+    pressedHere_ = false;
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit DoubleClicked();
 }
 
 void LinkListView::focusOutEvent(QFocusEvent* event) {
+    pressedHere_ = false;
     QListView::focusOutEvent(event);
     emit FocusLeft();
 }

@@ -42,6 +42,9 @@ protected:
 private:
     EntryListModel& model_;
     TypeAhead typeAhead_;
+    // The list itself had the press that a double click's second press follows. The first press
+    // may have gone to a dialog that closed under the pointer.
+    bool pressedHere_ = false;
 };
 
 }  // namespace trevalo::ui

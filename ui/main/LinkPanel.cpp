@@ -88,9 +88,11 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     PaintAllGroups(listColours, QPalette::Midlight, QColor(212, 208, 200));
     list_->setPalette(listColours);
     list_->setFont(BaseFont());
+    list_->setAccessibleName(QStringLiteral("Ссылки"));
 
     searchField_ = Place<AnsiLineEdit>(on, "Edit", {40, 256, 121, 18}, 30);
     searchField_->setToolTip(QStringLiteral("Поиск"));
+    searchField_->setAccessibleName(QStringLiteral("Поиск"));
     searchField_->setFixedHeight(18);
     QPalette fieldColours = searchField_->palette();
     PaintAllGroups(fieldColours, QPalette::Base, QColor(218, 222, 241));
@@ -99,6 +101,8 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     searchField_->setFont(UiFont(QStringLiteral("MS Sans Serif"), 8));
     searchField_->setEnabled(false);
     QWidget::setTabOrder(list_, searchField_);
+    // The list has the focus when the window first shows, as before the pictures joined the chain.
+    list_->setFocus(Qt::OtherFocusReason);
 
     slideTimer_ = MakeFastTimer(on, "Timer1");
 
@@ -273,7 +277,36 @@ void LinkPanel::DeleteSelected() {
 }
 
 void LinkPanel::HideCloseListPicture() {
+    HandFocus(closeListPicture_, openListPicture_);
     closeListPicture_->hide();
+}
+
+std::vector<QWidget*> LinkPanel::ListTabStops() const {
+    std::vector<QWidget*> stops{closeListPicture_->isVisibleTo(&window_) ? closeListPicture_
+                                                                         : openListPicture_};
+    // The search field is usable exactly while the list is open or opening.
+    if (searchField_->isEnabled()) {
+        stops.push_back(list_);
+        stops.push_back(searchField_);
+    }
+    return stops;
+}
+
+QWidget* LinkPanel::AddTabStop() const {
+    return addLinkPicture_;
+}
+
+QWidget* LinkPanel::ListTabStop() const {
+    return list_;
+}
+
+QWidget* LinkPanel::SearchTabStop() const {
+    return searchField_;
+}
+
+// The two pills take turns in one place: the focus goes with the one shown.
+void LinkPanel::HandFocus(QWidget* from, QWidget* to) {
+    if (from->hasFocus()) to->setFocus(Qt::TabFocusReason);
 }
 
 // ---- Sliding.
@@ -283,12 +316,14 @@ void LinkPanel::OnOpenListClicked() {
     MenuOpening = 1;
     slideTimer_->start();
     closeListPicture_->show();
+    HandFocus(openListPicture_, closeListPicture_);
 }
 
 void LinkPanel::OnCloseListClicked() {
     searchField_->setEnabled(false);
     MenuOpening = 0;
     slideTimer_->start();
+    HandFocus(closeListPicture_, openListPicture_);
     closeListPicture_->hide();
 }
 

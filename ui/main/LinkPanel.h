@@ -10,11 +10,13 @@
 #include <QRegion>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Shell.h"
 #include "store/LinkFile.h"
 
 class QTimer;
+class QWidget;
 
 namespace trevalo::test {
 class LinkPanelDriver;
@@ -72,6 +74,15 @@ public:
     // its slide are left as they are).
     void HideCloseListPicture();
 
+    // The panel's stops in the window's Tab chain, in their visible order: the list's pill and,
+    // while the list is open, the list and the search field; then the add picture.
+    std::vector<QWidget*> ListTabStops() const;
+    QWidget* AddTabStop() const;
+    // Tab and Shift+Tab in the search field go back to the list, as does the focus when the
+    // closing list disables the field.
+    QWidget* ListTabStop() const;
+    QWidget* SearchTabStop() const;
+
 signals:
     // The editor is wanted: empty, to add a link, or filled with a link's name and target (as
     // stored, Windows-1251) to update it.
@@ -100,6 +111,7 @@ private:
     void OnAddLinkReleased(Qt::MouseButton button);
     void OnSearchChanged();
 
+    static void HandFocus(QWidget* from, QWidget* to);
     void Commit(const store::Change& change, bool keepSelection);
     void RebuildListRegion();
     void ClipList(QSize size);

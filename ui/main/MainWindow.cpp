@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 #include "LinkPanel.h"
 #include "ui/common/Dragging.h"
@@ -114,6 +115,43 @@ void MainWindow::OnCloseReleased(Qt::MouseButton button) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     QCoreApplication::quit();
+}
+
+// ---- The keyboard.
+
+// The pill, the list and the search field while the list is open, the add picture, the seven
+// buttons from top to bottom, the indicator and the close picture.
+std::vector<QWidget*> MainWindow::TabChain() const {
+    std::vector<QWidget*> chain = panel_->ListTabStops();
+    chain.push_back(panel_->AddTabStop());
+    auto buttons = findChildren<FlatButton*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    chain.insert(chain.end(), buttons.begin(), buttons.end());
+    chain.push_back(indicatorPicture_);
+    chain.push_back(closePicture_);
+    return chain;
+}
+
+// The search field hands the focus back to the list, whichever way (as it did while the two were
+// the window's only stops), also when the closing list disables it. From anywhere else the focus
+// goes to the next or previous stop of the chain; from a control outside it (the list of a closed
+// list), to the chain's first or last stop.
+bool MainWindow::focusNextPrevChild(bool next) {
+    QWidget* current = focusWidget();
+    QWidget* target = nullptr;
+    if (current && current == panel_->SearchTabStop()) {
+        target = panel_->ListTabStop();
+    } else {
+        const std::vector<QWidget*> chain = TabChain();
+        const auto at = std::find(chain.begin(), chain.end(), current);
+        const auto size = static_cast<std::ptrdiff_t>(chain.size());
+        std::ptrdiff_t index = next ? 0 : size - 1;
+        if (at != chain.end()) index = ((at - chain.begin()) + (next ? 1 : size - 1)) % size;
+        target = chain[static_cast<std::size_t>(index)];
+    }
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 // ---- Quick launch and the connection indicator.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/Shell.h"
 #include "ui/common/SkinnedWindow.h"
@@ -33,6 +34,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab walk the pictures and buttons in their visible order (see TabChain).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void OnSkinPressed();
@@ -43,6 +46,7 @@ private:
     void OnIndicatorPressed();
     void OnIndicatorReleased(Qt::MouseButton button);
     void PlaceQuickLaunchButtons();
+    std::vector<QWidget*> TabChain() const;
     platform::NativeWindowId Owner();
 
     platform::Shell& shell_;

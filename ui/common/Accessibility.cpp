@@ -1,0 +1,89 @@
+// The accessibility interfaces of skinned windows and picture buttons.
+#include "Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QList>
+
+#include "Handlers.h"
+#include "Picture.h"
+#include "SkinnedWindow.h"
+
+namespace trevalo::ui {
+namespace {
+
+// A control a person can see and use: shown, of some size, and no mere skin picture.
+bool Exposed(const QWidget& window, const QWidget& child) {
+    if (child.isWindow() || !child.isVisibleTo(&window) || child.size().isEmpty()) return false;
+    const auto* picture = qobject_cast<const Picture*>(&child);
+    return !picture || picture->IsButton();
+}
+
+class WindowInterface final : public QAccessibleWidget {
+public:
+    explicit WindowInterface(SkinnedWindow* window)
+        : QAccessibleWidget(window, window->inherits("trevalo::ui::DialogWindow")
+                                        ? QAccessible::Dialog
+                                        : QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child || !child->object() || !child->object()->isWidgetType()) return -1;
+        return static_cast<int>(Children().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> Children() const {
+        QList<QWidget*> shown;
+        for (QObject* object : widget()->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && Exposed(*widget(), *child)) shown.push_back(child);
+        }
+        return shown;
+    }
+};
+
+class PictureButtonInterface final : public QAccessibleWidget {
+public:
+    explicit PictureButtonInterface(Picture* picture)
+        : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QStringList actionNames() const override {
+        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        auto* picture = static_cast<Picture*>(widget());
+        RunHandler([picture] { picture->Press(); });
+    }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+    if (auto* window = qobject_cast<SkinnedWindow*>(object)) return new WindowInterface(window);
+    if (auto* picture = qobject_cast<Picture*>(object); picture && picture->IsButton())
+        return new PictureButtonInterface(picture);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace trevalo::ui

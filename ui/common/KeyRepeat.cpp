@@ -1,0 +1,92 @@
+// Held keys told from keys pressed again.
+#include "KeyRepeat.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace trevalo::ui {
+namespace {
+
+// The keys whose release does something: launching, submitting, pressing a button, deleting.
+bool ActsOnRelease(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Delete:
+        case Qt::Key_Insert:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+KeyRepeat::KeyRepeat(QObject* parent) : QObject(parent) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(HoldMs);
+    connect(&timer_, &QTimer::timeout, this, &KeyRepeat::Deliver);
+}
+
+KeyRepeat::~KeyRepeat() = default;
+
+bool KeyRepeat::eventFilter(QObject* watched, QEvent* event) {
+    if (delivering_) return false;
+    switch (event->type()) {
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            Deliver();
+            // Without a time stamp (made up, not from a keyboard) no press can be matched to it.
+            if (key->isAutoRepeat() || !ActsOnRelease(key->key()) || key->timestamp() == 0)
+                return false;
+            held_.reset(key->clone());
+            receiver_ = watched;
+            timer_.start();
+            return true;
+        }
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (!held_) return false;
+            const bool close = key->timestamp() >= held_->timestamp() &&
+                               key->timestamp() - held_->timestamp() <= RepeatGapMs;
+            if (key->isAutoRepeat() || key->key() != held_->key() || !close) {
+                Deliver();
+                return false;
+            }
+            timer_.stop();
+            held_.reset();
+            QKeyEvent repeat(QEvent::KeyPress, key->key(), key->modifiers(), key->nativeScanCode(),
+                             key->nativeVirtualKey(), key->nativeModifiers(), key->text(), true,
+                             static_cast<quint16>(key->count()), key->device());
+            repeat.setTimestamp(key->timestamp());
+            delivering_ = true;
+            QCoreApplication::sendEvent(watched, &repeat);
+            delivering_ = false;
+            event->setAccepted(repeat.isAccepted());
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            // What came before goes first.
+            Deliver();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void KeyRepeat::Deliver() {
+    timer_.stop();
+    if (!held_) return;
+    const std::unique_ptr<QKeyEvent> release = std::move(held_);
+    const QPointer<QObject> receiver = receiver_;
+    receiver_.clear();
+    if (!receiver) return;
+    delivering_ = true;
+    QCoreApplication::sendEvent(receiver, release.get());
+    delivering_ = false;
+}
+
+}  // namespace trevalo::ui
