@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     // One screen of 1280 x 1024, as the end-to-end tests' X server has: the windows' designed
     // places fit on it whole (the offscreen platform's own 800 x 600 would move the main window).
     QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/trevalo-screens-XXXXXX.json"));
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && screens.open()) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
         screens.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280,
                           "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         screens.flush();
