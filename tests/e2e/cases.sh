@@ -638,6 +638,52 @@ no_key_green() {
         -opaque "rgb(0,128,0)" -negate -format "%[fx:int(mean*w*h+0.5)]" info:) == 0 ]]
 }
 
+# At every common scale factor, on the screen E2E_SCREEN_W x E2E_SCREEN_H: the main window and the
+# editor lie whole on the screen, and no pixel of the key green shows, list closed or open.
+case_windows_on_scaled_screens() {
+    start_x
+    paint_desktop 116,135,161
+    local scale
+    for scale in 1 1.25 1.5 1.75 2; do
+        echo "scale $scale on ${SCREEN_W}x$SCREEN_H"
+        APP_ENV=(QT_ENABLE_HIGHDPI_SCALING=1 QT_SCALE_FACTOR=$scale)
+        launch_trevalo app
+        wait_for 10 "the program to start" app_started
+        APP_PID=$(cat "$E2E_TMP/app.pid")
+        SCALE=$scale
+        EXPLAIN=show_windows wait_for 30 "the main window at scale $scale" \
+            sized_window_shown "$(scaled 401)" "$(scaled 377)"
+        read -r MAIN_X MAIN_Y < <(sized_window "$(scaled 401)" "$(scaled 377)")
+        expect_on_screen "$MAIN_X" "$MAIN_Y" "$(scaled 401)" "$(scaled 377)" "the main window"
+        no_key_green || fail "the key green shows at scale $scale, list closed"
+        click_at "$MAIN_X" "$MAIN_Y" "$(scaled 167)" "$(scaled 296)"
+        wait_for 10 "the list to open at scale $scale" pixel_is \
+            $((MAIN_X + $(scaled 291))) $((MAIN_Y + $(scaled 180))) "$LIST_COLOUR"
+        sleep 0.3  # the slide's last steps
+        no_key_green || fail "the key green shows at scale $scale, list open"
+        click_at "$MAIN_X" "$MAIN_Y" "$(scaled 192)" "$(scaled 352)"
+        EXPLAIN=show_windows wait_for 10 "the editor at scale $scale" \
+            sized_window_shown "$(scaled 291)" "$(scaled 183)"
+        expect_on_screen $(sized_window "$(scaled 291)" "$(scaled 183)") \
+            "$(scaled 291)" "$(scaled 183)" "the editor"
+        no_key_green || fail "the key green shows at scale $scale, editor open"
+        stop_pid "$APP_PID"
+        wait_for 10 "the program to end" app_ended
+        rm -f "$E2E_TMP/app.pid" "$E2E_TMP/app.exit"
+        APP_PID=
+    done
+}
+
+# scaled LOGICAL: device pixels at SCALE, rounded as Qt rounds a window's size.
+scaled() { awk -v n="$1" -v s="$SCALE" 'BEGIN { printf "%d", n * s + 0.5 }'; }
+# sized_window WIDTH HEIGHT: "left top" of the mapped window of that size.
+sized_window() { visible_windows | awk -v w="$1" -v h="$2" '$3 == w && $4 == h { print $1, $2; exit }'; }
+sized_window_shown() { [[ -n $(sized_window "$1" "$2") ]]; }
+expect_on_screen() {  # expect_on_screen LEFT TOP WIDTH HEIGHT WHAT
+    (($1 >= 0 && $2 >= 0 && $1 + $3 <= SCREEN_W && $2 + $4 <= SCREEN_H)) ||
+        fail "$5 at $1,$2 (${3}x$4) is not whole on the ${SCREEN_W}x$SCREEN_H screen"
+}
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then

@@ -16,7 +16,7 @@ for tool in Xvfb xdotool xkbcomp import convert iconv; do
 done
 
 # Screen and window places, in screen pixels.
-readonly SCREEN_W=1280 SCREEN_H=1024
+readonly SCREEN_W=${E2E_SCREEN_W:-1280} SCREEN_H=${E2E_SCREEN_H:-1024}
 readonly MAIN_W=401 MAIN_H=377
 MAIN_X=408 MAIN_Y=196  # where the program puts its main window; dragging it moves them
 readonly EDITOR_X=483 EDITOR_Y=299 EDITOR_W=291 EDITOR_H=183

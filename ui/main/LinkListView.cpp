@@ -63,6 +63,10 @@ LinkListView::LinkListView(EntryListModel& model, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A sunken 2-pixel edge, inside which lies the client area.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // At a fractional scale factor the edge and the client area can round apart, leaving a line
+    // of device pixels that neither paints; the list's own colour fills it, not the window's.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 }
 
 int LinkListView::SelectedIndex() const {
