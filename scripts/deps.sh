@@ -13,7 +13,7 @@ run_only=(xdg-utils)
 test_only=(libgtest-dev googletest libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
            xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
            g++-mingw-w64-x86-64-posix wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
-           file strace sway grim xwayland picom qt6-wayland)
+           file strace sway grim xwayland picom qt6-wayland wtype)
 
 case "${1:-}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;

@@ -2,6 +2,9 @@
 #include "WindowSet.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <initializer_list>
 
 #include "ui/common/Handlers.h"
 #include "ui/common/KeyRepeat.h"
@@ -31,6 +34,19 @@ WindowSet::WindowSet(platform::Shell& shell)
     // A held key acts once, in every window.
     QCoreApplication::instance()->installEventFilter(keyRepeat_.get());
     Wire();
+    MakeDialogsTransient();
+}
+
+// A Wayland compositor, not the program, places windows: told that the dialogs belong to the main
+// window, it shows them over it instead of wherever it would put a window of their own.
+void WindowSet::MakeDialogsTransient() {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    main_->winId();
+    for (QWidget* dialog : std::initializer_list<QWidget*>{editor_.get(), fillIn_.get(),
+                                                           confirmation_.get(), notFound_.get()}) {
+        dialog->winId();
+        dialog->windowHandle()->setTransientParent(main_->windowHandle());
+    }
 }
 
 // The dialogs go before the main window, in the reverse of their creation.

@@ -45,6 +45,7 @@ public:
 
 private:
     void Wire();
+    void MakeDialogsTransient();
     void OnAddRequested();
     void OnEditRequested(const std::string& name, const std::string& target);
     void OnDeleteRequested();

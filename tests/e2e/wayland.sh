@@ -77,8 +77,8 @@ platform=
 sway_msg exec "cd $tmp/work && echo \$DISPLAY >display && exec env $platform $tmp/trevalo \
     >app.log 2>&1" >/dev/null
 
-# "left top" of the program's main window, as sway placed it.
-main_window() {
+# "left top" of the program's window of the given width, as sway placed it.
+main_window_of_width() {
     sway_msg -t get_tree | python3 -c '
 import json, sys
 def walk(node):
@@ -86,8 +86,9 @@ def walk(node):
         print(node["rect"]["x"], node["rect"]["y"])
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
-walk(json.load(sys.stdin))' "$MAIN_W"
+walk(json.load(sys.stdin))' "$1"
 }
+main_window() { main_window_of_width "$MAIN_W"; }
 window_shown() { [[ -n $(main_window) ]]; }
 wait_for 30 "the main window" window_shown
 read -r x y < <(main_window)
@@ -130,5 +131,17 @@ if [[ $mode == xwayland ]]; then
     wait_for 10 "the list to slide open" list_open
     expect_pixel open "$((x + 1))" "$((y + 1))" "$BACKGROUND" "the rounded top left corner"
     expect_no_key_green open
+fi
+if [[ $mode == native ]] && command -v wtype >/dev/null; then
+    # A key through the compositor's virtual keyboard: Insert in the list (which has the focus at
+    # start) opens the editor, which the compositor must put over the main window, its owner.
+    as_user env WAYLAND_DISPLAY=wayland-1 wtype -k Insert
+    editor_shown() { [[ -n $(main_window_of_width 291) ]]; }
+    wait_for 10 "the editor" editor_shown
+    read -r ex ey < <(main_window_of_width 291)
+    ((ex >= x && ey >= y && ex + 291 <= x + MAIN_W && ey + 183 <= y + MAIN_H)) ||
+        fail "the editor at $ex,$ey is not over the main window at $x,$y"
+    shot editor
+    expect_no_key_green editor
 fi
 echo "passed ($mode): window at $x,$y"
