@@ -626,10 +626,19 @@ case_see_through_with_a_compositing_manager() {
     pixel_is $((MAIN_X + 291)) $((MAIN_Y + 180)) 116,135,161 ||
         fail "the closed list's area shows $(pixel $((MAIN_X + 291)) $((MAIN_Y + 180)))"
     no_key_green || fail "the key green shows on the screen"
+    [[ -z ${TREVALO_SHOTS:-} ]] || window_picture "$TREVALO_SHOTS/picom-closed.png"
     open_list
     pixel_is $((MAIN_X + 291)) $((MAIN_Y + 180)) "$LIST_COLOUR" ||
         fail "the open list shows $(pixel $((MAIN_X + 291)) $((MAIN_Y + 180)))"
     no_key_green || fail "the key green shows on the screen with the list open"
+    [[ -z ${TREVALO_SHOTS:-} ]] || window_picture "$TREVALO_SHOTS/picom-open.png"
+}
+
+# window_picture FILE: the main window with 20 pixels of desktop around it.
+window_picture() {
+    mkdir -p "$(dirname "$1")"
+    import -window root -crop $((MAIN_W + 40))x$((MAIN_H + 40))+$((MAIN_X - 20))+$((MAIN_Y - 20)) \
+        +repage "$1"
 }
 
 no_key_green() {

@@ -3,6 +3,7 @@
 # the program on its X11 server (Xwayland, as the program prefers) or on Wayland itself. Wherever
 # the skin is see-through, the compositor's background must show: no black, no key green.
 # Usage: TREVALO_BIN=path/to/trevalo tests/e2e/wayland.sh xwayland|native
+# With TREVALO_SHOTS=DIR, the main window's pictures (20 pixels of desktop around it) go there.
 # Exit status 77: skipped (no sway, grim or Xwayland here, or not root to make the user).
 set -euo pipefail
 
@@ -129,6 +130,8 @@ if [[ $mode == xwayland ]]; then
     as_user env DISPLAY="$display" xdotool mousemove $((x + 167)) $((y + 296)) click 1
     list_open() { shot open && [[ $(pixel open "$list_x" "$list_y") == "$LIST_COLOUR" ]]; }
     wait_for 10 "the list to slide open" list_open
+    sleep 0.5  # the slide's last steps
+    shot open
     expect_pixel open "$((x + 1))" "$((y + 1))" "$BACKGROUND" "the rounded top left corner"
     expect_no_key_green open
 fi
@@ -143,5 +146,13 @@ if [[ $mode == native ]] && command -v wtype >/dev/null; then
         fail "the editor at $ex,$ey is not over the main window at $x,$y"
     shot editor
     expect_no_key_green editor
+fi
+if [[ -n ${TREVALO_SHOTS:-} ]]; then
+    mkdir -p "$TREVALO_SHOTS"
+    for name in closed open; do
+        [[ -f $tmp/work/$name.png ]] &&
+            convert "$tmp/work/$name.png" -crop $((MAIN_W + 40))x$((MAIN_H + 40))+$((x - 20))+$((y - 20)) \
+                +repage "$TREVALO_SHOTS/sway-$mode-$name.png"
+    done
 fi
 echo "passed ($mode): window at $x,$y"
