@@ -693,6 +693,237 @@ expect_on_screen() {  # expect_on_screen LEFT TOP WIDTH HEIGHT WHAT
         fail "$5 at $1,$2 (${3}x$4) is not whole on the ${SCREEN_W}x$SCREEN_H screen"
 }
 
+# --- The keyboard alone.
+
+# keyboard_only: from here on the case fails at any pointer action, so that it shows the program
+# used without a mouse.
+keyboard_only() {
+    # shellcheck disable=SC2317  # called by its name wherever the cases call xdotool
+    xdotool() {
+        local word
+        for word in "$@"; do
+            case $word in
+                click | mousedown | mouseup | mousemove | mousemove_relative)
+                    fail "a pointer action in a keyboard-only case: xdotool $*" ;;
+            esac
+        done
+        command xdotool "$@"
+    }
+}
+
+# A link added, found, opened, renamed and deleted, and each notice answered with Enter and with
+# Escape, all with keys only. The main window starts with the focus in the closed list, whose Tab
+# goes to the first stop, the open-list pill; from the list, Shift+Tab walks back over the pill,
+# the close picture, the indicator and "Internet Explorer" to "Править ссылку".
+case_keyboard_only_everyday_tasks() {
+    write_list "${MAIL[@]}" "${NEWS[@]}"
+    start_x
+    start_app
+    keyboard_only
+
+    # Add: Tab to the add picture, Enter; the editor takes the name first.
+    press Tab Tab Return
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    type_text "${DOCS[0]}"
+    press Tab
+    type_text "${DOCS[1]}"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+
+    # The fill-in notice, over the editor opened again from the add picture that kept the focus.
+    press Return
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    press Return
+    expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    press Return  # "Ok"
+    expect_no_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    window_shown "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" || fail "Enter on \"Ok\" closed the editor"
+    press Return
+    expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    press Escape
+    expect_no_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    window_shown "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" || fail "Escape on the notice closed the editor"
+    press Escape  # the editor's ×
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+
+    # Find: back to the pill, open the list, on to the search field.
+    press shift+Tab Return
+    wait_for 10 "the list to slide open" list_is_open
+    press Tab Tab
+    # The not-found notice, answered with Enter and then with Escape; the field stays in use.
+    type_text "Ж"
+    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    press Return  # "Ok"
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    type_text "Ж"
+    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    press Escape
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    type_text "ты"
+    # Open: Tab to the list, where the search selected the link, and Enter.
+    press Tab Return
+    expect_opened "${DOCS[1]}"
+
+    # Edit: "Править ссылку" opens the editor on the selected link with the focus in the name.
+    press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    press ctrl+a
+    type_text "Отчёт"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}" "${NEWS[@]}" "Отчёт" "${DOCS[1]}"
+    cp "$LIST" "$E2E_TMP/edited.link"
+
+    # Delete: select the link by typing in the list, then "Удалить ссылку", one stop before
+    # "Править ссылку". Escape is "Нет"; Enter on the first button is "Да".
+    press Tab Tab Tab Tab Tab
+    type_text "О"
+    press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    press Escape
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    list_equals "$E2E_TMP/edited.link" || fail "Escape on the confirmation changed list.link"
+    press Return
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    press Return  # "Да"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    expect_list_links "${MAIL[@]}" "${NEWS[@]}"
+    expect_opened "${DOCS[1]}"
+}
+
+# --- Input that comes twice.
+
+# many_links COUNT: COUNT links "Ссылка N" with targets "target-N", enough to fill the open list.
+many_links() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        printf '%s\n' "Ссылка $i" "target-$i"
+    done
+}
+
+# double_click_through X Y: a double click at that place of the screen whose first click answers
+# the dialog there; the second press comes once the program has handled the first click, so it
+# lands on whatever the dialog uncovered, well within the double-click time.
+double_click_through() {
+    local main
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    xdotool mousemove "$1" "$2" click 1
+    caught_up "$main"
+    xdotool click 1
+    caught_up "$main"
+}
+
+# Double clicks on the editor's ×, on its button and on the not-found notice's "Ok", all lying over
+# the open list: each does the button's job, and the second click opens nothing from the list below.
+# Enter on a link afterwards is the one opening recorded.
+case_double_click_through_dialogs() {
+    local links=()
+    mapfile -t links < <(many_links 22)
+    write_list "${links[@]}"
+    start_x
+    start_app
+    open_list
+
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    double_click_through $((EDITOR_X + 281)) $((EDITOR_Y + 17))  # ×, over the list's 6th row
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 152 78
+    type_text "${MAIL[0]}"
+    click_editor 152 130
+    type_text "${MAIL[1]}"
+    double_click_through $((EDITOR_X + 156)) $((EDITOR_Y + 165))  # "Добавить ссылку", row 17
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${links[@]}" "${MAIL[@]}"
+
+    click_search
+    type_text "Ж"
+    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    double_click_through $((NOTFOUND_X + 108)) $((NOTFOUND_Y + 91))  # "Ok", row 21
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+
+    # The last click may have scrolled the list to show its row whole: Home finds the first link.
+    click_item 2
+    press Home Return
+    expect_opened target-0
+}
+
+# Enter held for two seconds with the X server's auto-repeat on opens the selected link once.
+case_held_enter_opens_once() {
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    start_x
+    xset r on
+    xset q | grep -q 'auto repeat:  on' || fail "the X server's auto-repeat is off"
+    start_app
+    open_list
+    click_item 1
+    local main
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    xdotool keydown Return sleep 2 keyup Return
+    caught_up "$main"
+    expect_opened "${NEWS[1]}"
+    sleep 0.5  # an opening started late would show by now
+    caught_up "$main"
+    opened_equals "$E2E_TMP/expected.opened" || fail "held Enter: $(show_openings)"
+}
+
+# --- What a screen reader reads.
+
+# read_tree STAGE WINDOW...: the accessibility tree of the program's windows, once exactly these
+# are shown, printed, added to the dump and checked by atspi_tree.py (WINDOW: a caption, or
+# CAPTION=MESSAGE for a notice).
+read_tree() {
+    local stage=$1
+    shift
+    echo "--- $stage"
+    echo "--- $stage" >>"$E2E_TMP/atspi-tree.txt"
+    local status=0
+    /usr/bin/python3 "$E2E_DIR/atspi_tree.py" "$APP_PID" "$E2E_TMP/stage.txt" "$@" || status=$?
+    cat "$E2E_TMP/stage.txt" >>"$E2E_TMP/atspi-tree.txt"
+    [[ -z ${E2E_TREE_DUMP:-} ]] || cp "$E2E_TMP/atspi-tree.txt" "$E2E_TREE_DUMP"
+    ((status == 0)) || fail "the accessibility tree with $stage"
+}
+
+# All five windows, in three groups that can be shown together, read over the accessibility bus
+# of a private session bus (the case runs under dbus-run-session). With E2E_TREE_DUMP set, the tree
+# read is also written to that file.
+case_accessibility_tree() {
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || fail "no session bus: run the case under dbus-run-session"
+    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    [[ -z ${E2E_TREE_DUMP:-} ]] || rm -f "$E2E_TREE_DUMP"
+    start_x
+    dbus-update-activation-environment DISPLAY="$DISPLAY" 2>/dev/null || true
+    APP_ENV=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
+    start_app
+    open_list
+    click_search
+    type_text "Ж"
+    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    read_tree "the list open and the not-found notice" Trevalo "Сообщение=Запрос не соответствует"
+
+    press Return  # "Ok"
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    click_item 1
+    click_delete_button
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    read_tree "the delete confirmation" Trevalo \
+        "Подтверждение=Вы действительно хотите удалить выделенную закладку"
+
+    press Escape  # "Нет"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 156 165  # "Добавить ссылку" with both fields empty
+    expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    read_tree "the editor and the empty-fields notice" Trevalo Ссылка \
+        "Сообщение=Введите имя закладки и адрес или нажмите кнопку закрыть"
+    [[ -z ${E2E_TREE_DUMP:-} ]] || echo "the tree read is in $E2E_TREE_DUMP"
+}
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then
@@ -701,6 +932,10 @@ if (($# != 1)); then
 fi
 declare -F "case_$1" >/dev/null || { echo "no case $1; the cases are:" >&2; cases >&2; exit 2; }
 E2E_CASE=$1
+# The screen reader check needs a session bus of its own, with the accessibility bus it starts.
+if [[ $1 == accessibility_tree && -z ${E2E_PRIVATE_BUS:-} ]]; then
+    exec env E2E_PRIVATE_BUS=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$1"
+fi
 # shellcheck source=harness.sh
 source "$here/harness.sh"
 "case_$1"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the main window with its list open, of the link editor and of the
-# not-found notice from the real program in a private X server, driven as in the end-to-end cases.
+# Takes the README's pictures of the main window with its list open, of its focus mark, of the link
+# editor and of the not-found notice from the real program in a private X server, driven as in the end-to-end cases.
 # Not part of the test run, so that tests never overwrite committed files; run it by hand after
 # changing how these windows look.
 #
 # Usage: TREVALO_BIN=build/<dir>/app/trevalo E2E_X_PING=build/<dir>/tests/e2e/e2e_x_ping \
 #            tests/e2e/screenshots.sh [OUTPUT_DIR]
-# Writes OUTPUT_DIR/main-window.png, OUTPUT_DIR/editor.png and OUTPUT_DIR/notice.png (default
+# Writes OUTPUT_DIR/main-window.png, main-window-focus.png, editor.png and notice.png (default
 # OUTPUT_DIR: docs/), each the window with a 20-pixel margin of desktop.
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -45,6 +45,12 @@ open_list
 click_item 4
 park_pointer
 shot main-window "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"
+
+# The focus mark, on "Править ссылку": from the list, Shift+Tab walks back over the pill, the close
+# picture, the indicator and "Internet Explorer".
+press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+caught_up "$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H")"
+shot main-window-focus "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"
 
 # The editor and the notice open over the main window; it goes aside so that desktop surrounds them.
 drag_main -400 0
