@@ -74,8 +74,7 @@ protected:
 TEST_F(AccessibilityTest, EveryWindowAndControlHasARoleARussianNameAndItsAction) {
     using R = QAccessible::Role;
     ExpectWindow(mainWindow, R::Window, "Trevalo",
-                 {{"Rbutton", R::Button, "Открыть меню", true},
-                  {"LButton", R::Button, "Закрыть меню", true},
+                 {{"LButton", R::Button, "Закрыть меню", true},
                   {"Image2", R::Button, "Закрыть", true},
                   {"Label1", R::StaticText, "Trevalo", false},
                   {"SpeedButton1", R::Button, "Текущий каталог", true},
@@ -89,7 +88,7 @@ TEST_F(AccessibilityTest, EveryWindowAndControlHasARoleARussianNameAndItsAction)
                   {"SpeedButton7", R::Button, "Internet Explorer", true},
                   {"menu", R::List, "Ссылки", false},
                   {"Edit", R::EditableText, "Поиск", false}});
-    // The open pill, covered by the close pill while the list is open, is listed too: shown.
+    // The open pill lies under the close pill while the list is open: neither seen nor listed.
     ExpectWindow(editor, R::Dialog, "Ссылка",
                  {{"SpeedButton1", R::Button, "Добавить ссылку", true},
                   {"SpeedButton2", R::Button, "Закрыть", true},
@@ -109,6 +108,19 @@ TEST_F(AccessibilityTest, EveryWindowAndControlHasARoleARussianNameAndItsAction)
     ExpectWindow(notFoundNotice, R::Dialog, "Сообщение",
                  {{"Message", R::StaticText, "Запрос не соответствует", false},
                   {"SpeedButton1", R::Button, "Ok", true}});
+}
+
+// With the list closed, the open pill is the one a person sees, and the one listed.
+TEST_F(AccessibilityTest, OnlyThePillOnTopIsListed) {
+    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
+    ASSERT_FALSE(Panel().CloseListPicture()->isVisible());
+    QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(mainWindow);
+    QStringList pills;
+    for (int i = 0; i < frame->childCount(); ++i) {
+        const QString name = frame->child(i)->object()->objectName();
+        if (name == u"Rbutton" || name == u"LButton") pills << name;
+    }
+    EXPECT_EQ(pills, QStringList{QStringLiteral("Rbutton")});
 }
 
 // The list reads its links by name, without the spaces and the target stored after it.

@@ -12,11 +12,25 @@
 namespace trevalo::ui {
 namespace {
 
-// A control a person can see and use: shown, of some size, and no mere skin picture.
+// A picture button that another one, stacked above it, covers whole (the open-list pill under the
+// close-list pill) can be neither seen nor pressed.
+bool Covered(const QWidget& window, const QWidget& child) {
+    const QObjectList& siblings = window.children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(&child)) + 1; i < siblings.size();
+         ++i) {
+        const auto* above = qobject_cast<const Picture*>(siblings.at(i));
+        if (above && above->IsButton() && above->isVisibleTo(&window) &&
+            above->geometry().contains(child.geometry()))
+            return true;
+    }
+    return false;
+}
+
+// A control a person can see and use: shown, of some size, not covered, and no mere skin picture.
 bool Exposed(const QWidget& window, const QWidget& child) {
     if (child.isWindow() || !child.isVisibleTo(&window) || child.size().isEmpty()) return false;
     const auto* picture = qobject_cast<const Picture*>(&child);
-    return !picture || picture->IsButton();
+    return !picture || (picture->IsButton() && !Covered(window, child));
 }
 
 class WindowInterface final : public QAccessibleWidget {
