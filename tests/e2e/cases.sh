@@ -647,8 +647,8 @@ no_key_green() {
         -opaque "rgb(0,128,0)" -negate -format "%[fx:int(mean*w*h+0.5)]" info:) == 0 ]]
 }
 
-# At every common scale factor, on the screen E2E_SCREEN_W x E2E_SCREEN_H: the main window and the
-# editor lie whole on the screen, and no pixel of the key green shows, list closed or open.
+# At every common scale factor, on the screen E2E_SCREEN_W x E2E_SCREEN_H: all five windows lie
+# whole on the screen, and no pixel of the key green shows, list closed or open.
 case_windows_on_scaled_screens() {
     start_x
     paint_desktop 116,135,161
@@ -676,11 +676,35 @@ case_windows_on_scaled_screens() {
         expect_on_screen $(sized_window "$(scaled 291)" "$(scaled 183)") \
             "$(scaled 291)" "$(scaled 183)" "the editor"
         no_key_green || fail "the key green shows at scale $scale, editor open"
+        # Each notice, answered with Escape (the editor's empty fields, a search that finds
+        # nothing, the delete button).
+        read -r ED_X ED_Y < <(sized_window "$(scaled 291)" "$(scaled 183)")
+        click_at "$ED_X" "$ED_Y" "$(scaled 156)" "$(scaled 165)"
+        expect_notice "the empty-fields notice" 220 122
+        press Escape Escape
+        EXPLAIN=show_windows wait_for 10 "the editor to close" window_hidden \
+            "$ED_X" "$ED_Y" "$(scaled 291)" "$(scaled 183)"
+        click_at "$MAIN_X" "$MAIN_Y" "$(scaled 100)" "$(scaled 265)"
+        type_text "Щ"
+        expect_notice "the not-found notice" 206 124
+        press Escape
+        click_at "$MAIN_X" "$MAIN_Y" "$(scaled 100)" "$(scaled 176)"
+        expect_notice "the delete confirmation" 235 124
+        press Escape
         stop_pid "$APP_PID"
         wait_for 10 "the program to end" app_ended
         rm -f "$E2E_TMP/app.pid" "$E2E_TMP/app.exit"
         APP_PID=
     done
+}
+
+# expect_notice WHAT WIDTH HEIGHT: the dialog of that logical size shown whole, no key green.
+expect_notice() {
+    EXPLAIN=show_windows wait_for 10 "$1 at scale $SCALE" \
+        sized_window_shown "$(scaled "$2")" "$(scaled "$3")"
+    expect_on_screen $(sized_window "$(scaled "$2")" "$(scaled "$3")") \
+        "$(scaled "$2")" "$(scaled "$3")" "$1"
+    no_key_green || fail "the key green shows at scale $SCALE with $1"
 }
 
 # scaled LOGICAL: device pixels at SCALE, rounded as Qt rounds a window's size.

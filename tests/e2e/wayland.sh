@@ -26,17 +26,23 @@ done
 
 readonly BACKGROUND="48,96,160" LIST_COLOUR="86,111,175" KEY_GREEN="0,128,0"
 readonly MAIN_W=401 MAIN_H=377
-user=trevalo-e2e
+# A user for each mode, so that the two checks can run side by side and each ends all it started.
+user=trevalo-wl-$mode
 id -u "$user" >/dev/null 2>&1 ||
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
 
 tmp=$(mktemp -d /tmp/trevalo-wayland.XXXXXX)
 sway_pid=
+# sway's children (the program, Xwayland, swaybg) leave its process group, and runuser does not
+# pass a signal on: everything the user runs is ended.
 cleanup() {
-    if [[ -n $sway_pid ]]; then
-        kill "$sway_pid" 2>/dev/null || true
-        wait "$sway_pid" 2>/dev/null || true
-    fi
+    pkill -TERM -u "$user" 2>/dev/null || true
+    for _ in $(seq 40); do
+        pgrep -u "$user" >/dev/null || break
+        sleep 0.05
+    done
+    pkill -KILL -u "$user" 2>/dev/null || true
+    [[ -z $sway_pid ]] || wait "$sway_pid" 2>/dev/null || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT

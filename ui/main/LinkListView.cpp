@@ -63,10 +63,6 @@ LinkListView::LinkListView(EntryListModel& model, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     // A sunken 2-pixel edge, inside which lies the client area.
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    // At a fractional scale factor the edge and the client area can round apart, leaving a line
-    // of device pixels that neither paints; the list's own colour fills it, not the window's.
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
 }
 
 int LinkListView::SelectedIndex() const {
@@ -139,5 +135,17 @@ void LinkListView::focusOutEvent(QFocusEvent* event) {
 
 // Qt's own incremental search would compete with the type-ahead above.
 void LinkListView::keyboardSearch(const QString&) {}
+
+// At a fractional scale factor the edge and the client area can round apart, leaving a line of
+// device pixels that neither paints: the list's own colour goes under the edge first. (Not an
+// auto-filled background, which would make Qt take the list for opaque and leave the window's key
+// green where the list was wider a moment before.)
+bool LinkListView::event(QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+    }
+    return QListView::event(event);
+}
 
 }  // namespace trevalo::ui
