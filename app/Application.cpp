@@ -4,12 +4,11 @@
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 
 #include "ErrorMessages.h"
 #include "ui/common/Handlers.h"
+#include "ui/common/SkinArtwork.h"
 
 namespace trevalo::app {
 namespace {
@@ -18,16 +17,10 @@ namespace {
 // would draw it at four sizes up to 128 pixels while it is created, before its first paint; these
 // sizes cover a task bar, and menus take the installed icon instead.
 QIcon ProgramIcon() {
-    QSvgRenderer picture(QStringLiteral(":/icons/trevalo.svg"));
     QIcon icon;
-    for (const int side : {16, 32, 48}) {
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        picture.render(&painter);
-        painter.end();
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
+    for (const int side : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(
+            ui::DrawSkinArtwork(QStringLiteral(":/icons/trevalo.svg"), QSize(side, side))));
     return icon;
 }
 

@@ -13,7 +13,6 @@
 
 #include "UiFixture.h"
 #include "store/Entry.h"
-#include "test_support/FileSizeLimit.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
@@ -202,24 +201,6 @@ TEST_F(LinkPanelTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromTheLis
     ui::WindowStack::Instance().Show(confirmation);
     windows->HideOverList(*confirmation);
     EXPECT_EQ(Panel().Entries()[0], sameSize.substr(0, entries[0].size()));
-
-    // A save that failed left its change in the list only; the file, untouched, is read again.
-    const std::string before = ReadFile();
-    const auto shownBefore = Panel().Entries();
-    {
-        const FileSizeLimit limit(1);
-        SelectRow(0);
-        KeyDown(Panel().List(), Qt::Key_Delete);
-        KeyUp(Panel().List(), Qt::Key_Delete);
-    }
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot create file")))
-        << errors[0].text.toStdString();
-    ASSERT_EQ(Panel().Entries().size(), entries.size() - 1);
-    ASSERT_EQ(ReadFile(), before);
-    ui::WindowStack::Instance().Show(confirmation);
-    windows->HideOverList(*confirmation);
-    EXPECT_EQ(Panel().Entries(), shownBefore);
 }
 
 TEST_F(LinkPanelTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotReload) {

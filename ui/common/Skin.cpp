@@ -4,23 +4,16 @@
 #include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <cmath>
+
+#include "SkinArtwork.h"
 
 namespace trevalo::ui {
 
 QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
                        static_cast<int>(std::ceil(logicalSize.height() * dpr)));
-    QImage image(device, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (!device.isEmpty()) {
-        QSvgRenderer renderer(resource);
-        if (renderer.isValid()) {
-            QPainter painter(&image);
-            renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(device)));
-        }
-    }
+    QImage image = DrawSkinArtwork(resource, device);
     image.convertTo(QImage::Format_ARGB32);
 
     const QRgb key = KeyGreen.rgb() & RGB_MASK;

@@ -1,4 +1,4 @@
-// Skin pictures: SVG artwork rendered at the screen's pixel density and reduced to the colour-key
+// Skin pictures: artwork rendered at the screen's pixel density and reduced to the colour-key
 // model, where every pixel is either fully opaque or see-through.
 #pragma once
 

@@ -1,0 +1,117 @@
+// Build tool: draws skin artwork into PNG images for builds without Qt SVG, with the same drawing
+// code the program uses where Qt SVG is there, and the program's icon into a Windows .ico file.
+//   trevalo_render_skins png ART.svg OUT_STEM SPEC...   SPEC "1.25x" (the SVG's own size times
+//                                                       1.25, rounded up) or "48px" (48 by 48);
+//                                                       writes OUT_STEM@SPEC.png for each
+//   trevalo_render_skins ico ART.svg OUT.ico SIDE...    one square PNG entry per side (<= 256)
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "ui/common/SkinArtwork.h"
+
+namespace {
+
+bool Fail(const QString& message) {
+    std::fprintf(stderr, "trevalo_render_skins: %s\n", qPrintable(message));
+    return false;
+}
+
+// The pixel size a SPEC asks for, or an invalid size.
+QSize SizeFor(const QString& spec, QSize natural) {
+    bool read = false;
+    if (spec.endsWith(QLatin1String("px"))) {
+        const int side = spec.chopped(2).toInt(&read);
+        return read && side > 0 ? QSize(side, side) : QSize();
+    }
+    if (spec.endsWith(QLatin1Char('x'))) {
+        const double scale = spec.chopped(1).toDouble(&read);
+        if (!read || scale <= 0) return {};
+        return {static_cast<int>(std::ceil(natural.width() * scale)),
+                static_cast<int>(std::ceil(natural.height() * scale))};
+    }
+    return {};
+}
+
+bool WritePngs(const QString& svg, const QString& stem, const QStringList& specs) {
+    const QSize natural = QSvgRenderer(svg).defaultSize();
+    if (natural.isEmpty()) return Fail(QStringLiteral("cannot read ") + svg);
+    for (const QString& spec : specs) {
+        const QSize size = SizeFor(spec, natural);
+        if (size.isEmpty()) return Fail(QStringLiteral("bad size ") + spec);
+        const QString out = stem + QLatin1Char('@') + spec + QLatin1String(".png");
+        if (!trevalo::ui::DrawSkinArtwork(svg, size).save(out, "PNG"))
+            return Fail(QStringLiteral("cannot write ") + out);
+    }
+    return true;
+}
+
+void PutLe(QByteArray& out, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(static_cast<char>((value >> (8 * i)) & 0xff));
+}
+
+// An .ico of PNG-compressed entries, which Windows reads since Vista.
+bool WriteIco(const QString& svg, const QString& out, const QStringList& sides) {
+    std::vector<QByteArray> pngs;
+    std::vector<int> sizes;
+    for (const QString& text : sides) {
+        bool read = false;
+        const int side = text.toInt(&read);
+        if (!read || side <= 0 || side > 256) return Fail(QStringLiteral("bad side ") + text);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!trevalo::ui::DrawSkinArtwork(svg, QSize(side, side)).save(&buffer, "PNG"))
+            return Fail(QStringLiteral("cannot draw ") + svg);
+        pngs.push_back(png);
+        sizes.push_back(side);
+    }
+    QByteArray ico;
+    PutLe(ico, 0, 2);  // reserved
+    PutLe(ico, 1, 2);  // type: icon
+    PutLe(ico, static_cast<quint32>(pngs.size()), 2);
+    quint32 offset = 6 + 16 * static_cast<quint32>(pngs.size());
+    for (std::size_t i = 0; i < pngs.size(); ++i) {
+        PutLe(ico, sizes[i] & 0xff, 1);  // 0 stands for 256
+        PutLe(ico, sizes[i] & 0xff, 1);
+        PutLe(ico, 0, 1);   // no palette
+        PutLe(ico, 0, 1);   // reserved
+        PutLe(ico, 1, 2);   // colour planes
+        PutLe(ico, 32, 2);  // bits per pixel
+        PutLe(ico, static_cast<quint32>(pngs[i].size()), 4);
+        PutLe(ico, offset, 4);
+        offset += static_cast<quint32>(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs) ico.append(png);
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(ico) != ico.size())
+        return Fail(QStringLiteral("cannot write ") + out);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Three skins carry text, which needs the fonts of a GUI application; no display is used.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList args = QGuiApplication::arguments();
+    if (args.size() < 5 || (args[1] != QLatin1String("png") && args[1] != QLatin1String("ico"))) {
+        std::fprintf(stderr,
+                     "usage: %s png ART.svg OUT_STEM SPEC... | ico ART.svg OUT.ico SIDE...\n",
+                     argv[0]);
+        return 2;
+    }
+    const bool done = args[1] == QLatin1String("png") ? WritePngs(args[2], args[3], args.mid(4))
+                                                      : WriteIco(args[2], args[3], args.mid(4));
+    return done ? 0 : 1;
+}

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The Windows program (trevalo.exe) under Wine in a private X server, used as a person would, with
+# the end-to-end harness: started in a fresh folder it shows its skinned window and creates
+# list.link; a link added through the editor lands in the file in Windows-1251 with CR LF; a
+# search finds it and opens it; a double click opens it; Delete removes it; the close picture ends
+# the program. Wine hands the targets to the host's xdg-open (winebrowser), the harness's
+# recording stand-in here.
+#
+# Usage: tests/windows/e2e-under-wine.sh BUILD_DIR [SCREENSHOT.png]
+#   BUILD_DIR: the Windows build (scripts/windows-package.sh), with app/trevalo.exe and the skin
+#   images in assets/images. SCREENSHOT: where to keep the main window's picture.
+# Exit status 77: skipped, as there is no such build or no Wine here.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${1:?usage: $0 BUILD_DIR [SCREENSHOT.png]}
+screenshot=${2:-}
+[[ -f $build/app/trevalo.exe ]] || { echo "skipped: no $build/app/trevalo.exe" >&2; exit 77; }
+command -v wine >/dev/null || { echo "skipped: Wine is not installed" >&2; exit 77; }
+
+export TREVALO_BIN=$build/app/trevalo.exe
+skin=$build/assets/images/main-window@1x.png
+E2E_CASE=windows_under_wine
+# shellcheck source=../e2e/harness.sh
+source "$here/../e2e/harness.sh"
+
+readonly DESKTOP_COLOUR="116,135,161"
+
+# A Wine installation of this run only, removed with the rest of the case's files.
+export WINEPREFIX=$E2E_TMP/wine WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+stop_wine() {
+    local status=$?
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    # The harness's cleanup takes the case's status from $?.
+    restore_status() { return "$1"; }
+    restore_status "$status" && cleanup || cleanup
+}
+trap stop_wine EXIT
+if ! (unset DISPLAY; timeout 300 wine wineboot --init >"$E2E_TMP/wineboot.log" 2>&1); then
+    cat "$E2E_TMP/wineboot.log" >&2
+    fail "Wine could not set up its folder"
+fi
+
+# Wine takes no QT_* variables from the host, so the platform is named on the command line; the
+# desktop opener is found on the PATH that the program, and through it winebrowser, inherits.
+launch_trevalo() {
+    launch "$1" env PATH="$E2E_TMP/bin:$PATH" LC_ALL=C.UTF-8 wine "$TREVALO_BIN" -platform windows
+}
+
+# The colour of the rendered skin at X Y, as "r,g,b".
+skin_pixel() {
+    convert "$skin" -crop "1x1+$1+$2" -alpha off -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*srgb(\([0-9]*,[0-9]*,[0-9]*\)).*/\1/p'
+}
+skin_shown_at() { pixel_is $((MAIN_X + $1)) $((MAIN_Y + $2)) "$(skin_pixel "$1" "$2")"; }
+desktop_at() { pixel_is $((MAIN_X + $1)) $((MAIN_Y + $2)) "$DESKTOP_COLOUR"; }
+list_frame_shown() { ! desktop_at $((191 + 198)) $((50 + 250)); }
+
+start_x
+paint_desktop "$DESKTOP_COLOUR"
+start_app
+wait_for 10 "list.link to be created" test -e "$LIST"
+[[ -f $LIST && ! -s $LIST ]] || fail "list.link is not an empty file: $(ls -l "$LIST")"
+
+# The skin where it belongs (the dark top strip, the panel) and the desktop through the rounded
+# corner and the closed list's opening.
+[[ -n $(skin_pixel 100 20) ]] || fail "cannot read $skin"
+wait_for 10 "the skin's top strip" skin_shown_at 100 20
+skin_shown_at 20 200 || fail "the panel at 20,200 is not the skin's colour"
+desktop_at 0 0 || fail "the top left corner is not see-through: $(pixel "$MAIN_X" "$MAIN_Y")"
+desktop_at $((191 + 5)) $((50 + 250)) || fail "the closed list's place is not see-through"
+if [[ -n $screenshot ]]; then
+    xdotool mousemove $((SCREEN_W - 1)) $((SCREEN_H - 1))
+    sleep 1  # a tool tip the pointer may have opened closes
+    import -window root -crop "$((MAIN_W + 40))x$((MAIN_H + 40))+$((MAIN_X - 20))+$((MAIN_Y - 20))" \
+        +repage "$screenshot"
+    echo "wrote $screenshot"
+fi
+
+readonly NAME="Новости дня" TARGET="http://news.example/today"
+click_main 167 296
+wait_for 10 "the list to slide open" list_frame_shown
+click_add_picture
+expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+click_editor 152 78
+type_text "$NAME"
+click_editor 152 130
+type_text "$TARGET"
+click_editor 156 165  # "Добавить ссылку"
+expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+expect_list_links "$NAME" "$TARGET"
+
+click_search
+type_text "Нов"
+press Tab Return
+expect_opened "$TARGET"
+click_item 0 2
+expect_opened "$TARGET" "$TARGET"
+
+click_item 0
+press Delete
+expect_list_links  # no links: an empty file
+
+click_close_picture
+expect_app_ended
+echo "trevalo.exe under $(wine --version): window, add, search, open, delete and close passed"

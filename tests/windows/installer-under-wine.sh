@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The Windows installer under Wine, as a silent install would run: it installs the program under
+# Program Files with a Start-menu entry; the entry starts the program in %APPDATA%\Trevalo, where
+# its list.link appears; the silent uninstall removes the program and the entry and leaves the
+# list.
+#
+# Usage: tests/windows/installer-under-wine.sh BUILD_DIR   (scripts/windows-package.sh's folder)
+# Exit status 77: skipped, as there is no installer or no Wine here.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${1:?usage: $0 BUILD_DIR}
+installer=$(ls "$build"/packages/trevalo-*-win64.exe 2>/dev/null | head -n 1 || true)
+[[ -n $installer ]] || { echo "skipped: no installer in $build/packages" >&2; exit 77; }
+command -v wine >/dev/null || { echo "skipped: Wine is not installed" >&2; exit 77; }
+
+export TREVALO_BIN=$build/app/trevalo.exe
+E2E_CASE=installer_under_wine
+# shellcheck source=../e2e/harness.sh
+source "$here/../e2e/harness.sh"
+
+export WINEPREFIX=$E2E_TMP/wine WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+stop_wine() {
+    local status=$?
+    wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
+    # The harness's cleanup takes the case's status from $?.
+    restore_status() { return "$1"; }
+    restore_status "$status" && cleanup || cleanup
+}
+trap stop_wine EXIT
+(unset DISPLAY; timeout 300 wine wineboot --init >"$E2E_TMP/wineboot.log" 2>&1) ||
+    { cat "$E2E_TMP/wineboot.log" >&2; fail "Wine could not set up its folder"; }
+
+drive=$WINEPREFIX/drive_c
+program_dir="$drive/Program Files/Trevalo"
+menu_dir="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Trevalo"
+user_dir="$drive/users/$(id -un)/AppData/Roaming/Trevalo"
+# The program's list is not in the harness's working folder here but in the user's own one.
+LIST=$user_dir/list.link
+
+(unset DISPLAY; timeout 120 wine "$installer" /S >"$E2E_TMP/install.log" 2>&1) ||
+    { cat "$E2E_TMP/install.log" >&2; fail "the silent install failed"; }
+wineserver -w
+for file in "$program_dir/trevalo.exe" "$program_dir/Uninstall.exe" "$program_dir/README.txt" \
+    "$program_dir/licences/Qt-LGPL-3.txt" "$menu_dir/Trevalo.lnk" "$menu_dir/Uninstall.lnk"; do
+    [[ -f $file ]] || fail "the install left no ${file#"$drive/"}"
+done
+[[ -d $user_dir ]] || fail "the install made no ${user_dir#"$drive/"}"
+
+# Started as the Start menu starts it: through its shortcut, which names the working folder.
+start_x
+launch app wine start /wait 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Trevalo\Trevalo.lnk'
+wait_for 10 "the program to start" app_started
+APP_PID=$(cat "$E2E_TMP/app.pid")
+EXPLAIN=show_windows wait_for 30 "the main window" main_window_or_end
+wait_for 10 "list.link in ${user_dir#"$drive/"}" test -f "$LIST"
+click_close_picture
+expect_app_ended
+wineserver -w
+cp "$LIST" "$E2E_TMP/kept.link"
+
+(unset DISPLAY; timeout 120 wine "C:\\Program Files\\Trevalo\\Uninstall.exe" /S \
+    >"$E2E_TMP/uninstall.log" 2>&1) || { cat "$E2E_TMP/uninstall.log" >&2; fail "the silent uninstall failed"; }
+wineserver -w  # the uninstaller runs on from a copy of itself
+[[ ! -e $program_dir ]] || fail "the uninstall left $(find "$program_dir" | head -n 5)"
+[[ ! -e $menu_dir ]] || fail "the uninstall left the Start-menu folder: $(ls "$menu_dir")"
+cmp -s "$LIST" "$E2E_TMP/kept.link" || fail "the uninstall did not leave the user's list.link as it was"
+echo "the installer under $(wine --version): silent install, start from the menu, uninstall passed"
