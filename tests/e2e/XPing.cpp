@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
         const GC gc = XCreateGC(display, pixmap, 0, nullptr);
         XSetForeground(display, gc, (r << 16) | (g << 8) | b);  // the 24-bit TrueColor of Xvfb
         XFillRectangle(display, pixmap, gc, 0, 0, 1, 1);
+        XFreeGC(display, gc);
         XSetWindowBackgroundPixmap(display, root, pixmap);
         XClearWindow(display, root);
         const long id = static_cast<long>(pixmap);

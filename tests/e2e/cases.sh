@@ -539,7 +539,9 @@ case_edit_a_link_with_a_30_mb_target() {
     } >"$LIST"
     start_x
     start_app
-    open_list
+    # The first click also reads the 30 MB list, which takes long under the sanitizers.
+    click_main 167 296
+    wait_for 60 "the list to slide open" list_is_open
     local kib cpu
     kib=$(app_memory_kib)
     cpu=$(app_cpu_ms)
