@@ -1,8 +1,8 @@
 // Build tool: draws skin artwork into PNG images for builds without Qt SVG, with the same drawing
 // code the program uses where Qt SVG is there, and the program's icon into a Windows .ico file.
-//   trevalo_render_skins png ART.svg OUT_STEM SPEC...   SPEC "1.25x" (the SVG's own size times
+//   trevalo_render_skins png ART.svg OUT_STEM SIZE...   SIZE "1.25x" (the SVG's own size times
 //                                                       1.25, rounded up) or "48px" (48 by 48);
-//                                                       writes OUT_STEM@SPEC.png for each
+//                                                       writes OUT_STEM@SIZE.png for each
 //   trevalo_render_skins ico ART.svg OUT.ico SIDE...    one square PNG entry per side (<= 256)
 #include <QBuffer>
 #include <QByteArray>
@@ -26,15 +26,15 @@ bool Fail(const QString& message) {
     return false;
 }
 
-// The pixel size a SPEC asks for, or an invalid size.
-QSize SizeFor(const QString& spec, QSize natural) {
+// The pixel size a SIZE asks for, or an invalid size.
+QSize SizeFor(const QString& sizeName, QSize natural) {
     bool read = false;
-    if (spec.endsWith(QLatin1String("px"))) {
-        const int side = spec.chopped(2).toInt(&read);
+    if (sizeName.endsWith(QLatin1String("px"))) {
+        const int side = sizeName.chopped(2).toInt(&read);
         return read && side > 0 ? QSize(side, side) : QSize();
     }
-    if (spec.endsWith(QLatin1Char('x'))) {
-        const double scale = spec.chopped(1).toDouble(&read);
+    if (sizeName.endsWith(QLatin1Char('x'))) {
+        const double scale = sizeName.chopped(1).toDouble(&read);
         if (!read || scale <= 0) return {};
         return {static_cast<int>(std::ceil(natural.width() * scale)),
                 static_cast<int>(std::ceil(natural.height() * scale))};
@@ -42,13 +42,13 @@ QSize SizeFor(const QString& spec, QSize natural) {
     return {};
 }
 
-bool WritePngs(const QString& svg, const QString& stem, const QStringList& specs) {
+bool WritePngs(const QString& svg, const QString& stem, const QStringList& sizes) {
     const QSize natural = QSvgRenderer(svg).defaultSize();
     if (natural.isEmpty()) return Fail(QStringLiteral("cannot read ") + svg);
-    for (const QString& spec : specs) {
-        const QSize size = SizeFor(spec, natural);
-        if (size.isEmpty()) return Fail(QStringLiteral("bad size ") + spec);
-        const QString out = stem + QLatin1Char('@') + spec + QLatin1String(".png");
+    for (const QString& sizeName : sizes) {
+        const QSize size = SizeFor(sizeName, natural);
+        if (size.isEmpty()) return Fail(QStringLiteral("bad size ") + sizeName);
+        const QString out = stem + QLatin1Char('@') + sizeName + QLatin1String(".png");
         if (!trevalo::ui::DrawSkinArtwork(svg, size).save(out, "PNG"))
             return Fail(QStringLiteral("cannot write ") + out);
     }
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     const QStringList args = QGuiApplication::arguments();
     if (args.size() < 5 || (args[1] != QLatin1String("png") && args[1] != QLatin1String("ico"))) {
         std::fprintf(stderr,
-                     "usage: %s png ART.svg OUT_STEM SPEC... | ico ART.svg OUT.ico SIDE...\n",
+                     "usage: %s png ART.svg OUT_STEM SIZE... | ico ART.svg OUT.ico SIDE...\n",
                      argv[0]);
         return 2;
     }
