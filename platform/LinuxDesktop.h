@@ -21,8 +21,8 @@ std::vector<std::string> DefaultRouteInterfaces(std::string_view ipv4Table,
 // option ("-h") becomes the relative path "./-h".
 QString OpenerArgument(const QString& target);
 
-// What a desktop entry asks to run, from the text of its .desktop file (Desktop Entry
-// Specification), with no file to open.
+// What a desktop entry asks to run, from the text of its .desktop file (as the freedesktop.org
+// Desktop Entry standard reads it), with no file to open.
 struct DesktopCommand {
     QStringList argv;          // program first; empty when the entry has no usable Exec
     bool terminal = false;     // Terminal=true: the program wants a terminal window

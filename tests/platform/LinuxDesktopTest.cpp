@@ -75,7 +75,7 @@ TEST(DefaultRouteInterfacesTest, FindsUsableDefaultRoutes) {
     }
 }
 
-// Exec lines as the Desktop Entry Specification reads them, with no file to open.
+// Exec lines as the freedesktop.org Desktop Entry standard reads them, with no file to open.
 TEST(ExpandExecTest, UndoesQuotingAndExpandsFieldCodes) {
     const ExecFields fields{"accessories-text-editor", "Мой редактор", "/apps/My Editor.desktop"};
     const ExecFields none;

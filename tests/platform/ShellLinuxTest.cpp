@@ -547,8 +547,8 @@ TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
     EXPECT_TRUE(failures_.empty());
 }
 
-// Without gio an entry that must not run, by the Desktop Entry Specification, is reported and its
-// program never started.
+// Without gio an entry that must not run, by the freedesktop.org Desktop Entry standard, is
+// reported and its program never started.
 TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
     const std::string file = (work_ / "tool.desktop").string();
     WriteBytes(work_ / "notes.txt", "not a program\n");
