@@ -3,7 +3,7 @@
 # which it builds first when it is not cached) and packs the portable zip and the installer.
 #
 # Usage: scripts/windows-package.sh [BUILD_DIR]      (default: build/windows-app)
-#   Writes BUILD_DIR/app/trevalo.exe and, in BUILD_DIR/packages, trevalo-<version>-win64.zip and
+#   Writes BUILD_DIR/trevalo.exe and, in BUILD_DIR/packages, trevalo-<version>-win64.zip and
 #   trevalo-<version>-win64.exe (the installer); prints their paths last.
 # Environment: TREVALO_JOBS (default nproc), and those of scripts/windows-qt.sh.
 set -euo pipefail
@@ -39,5 +39,5 @@ rm -rf "$dir/packages"
 rm -rf "$dir/packages/_CPack_Packages"
 
 echo "windows-package: built and packed in $((SECONDS - started)) s" >&2
-ls -l "$dir/app/trevalo.exe" "$dir"/packages/* >&2
+ls -l "$dir/trevalo.exe" "$dir"/packages/* >&2
 ls -d "$dir"/packages/*

@@ -7,7 +7,7 @@
 # recording stand-in here.
 #
 # Usage: tests/windows/e2e-under-wine.sh BUILD_DIR [SCREENSHOT.png]
-#   BUILD_DIR: the Windows build (scripts/windows-package.sh), with app/trevalo.exe and the skin
+#   BUILD_DIR: the Windows build (scripts/windows-package.sh), with trevalo.exe and the skin
 #   images in assets/images. SCREENSHOT: where to keep the main window's picture.
 # Exit status 77: skipped, as there is no such build or no Wine here.
 set -euo pipefail
@@ -15,10 +15,10 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${1:?usage: $0 BUILD_DIR [SCREENSHOT.png]}
 screenshot=${2:-}
-[[ -f $build/app/trevalo.exe ]] || { echo "skipped: no $build/app/trevalo.exe" >&2; exit 77; }
+[[ -f $build/trevalo.exe ]] || { echo "skipped: no $build/trevalo.exe" >&2; exit 77; }
 command -v wine >/dev/null || { echo "skipped: Wine is not installed" >&2; exit 77; }
 
-export TREVALO_BIN=$build/app/trevalo.exe
+export TREVALO_BIN=$build/trevalo.exe
 skin=$build/assets/images/main-window@1x.png
 E2E_CASE=windows_under_wine
 # shellcheck source=../e2e/harness.sh
@@ -79,7 +79,10 @@ if [[ -n $screenshot ]]; then
     echo "wrote $screenshot"
 fi
 
-readonly NAME="Новости дня" TARGET="http://news.example/today"
+# Latin letters: Wine drops the Cyrillic letters of the harness's keyboard map and, when xdotool
+# rebinds a key for each, keeps the first letter's mapping. The store tests under Wine cover the
+# Windows-1251 text itself.
+readonly NAME="News of the day" TARGET="http://news.example/today"
 click_main 167 296
 wait_for 10 "the list to slide open" list_frame_shown
 click_add_picture
@@ -93,7 +96,7 @@ expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
 expect_list_links "$NAME" "$TARGET"
 
 click_search
-type_text "Нов"
+type_text "New"
 press Tab Return
 expect_opened "$TARGET"
 click_item 0 2

@@ -14,7 +14,7 @@ installer=$(ls "$build"/packages/trevalo-*-win64.exe 2>/dev/null | head -n 1 || 
 [[ -n $installer ]] || { echo "skipped: no installer in $build/packages" >&2; exit 77; }
 command -v wine >/dev/null || { echo "skipped: Wine is not installed" >&2; exit 77; }
 
-export TREVALO_BIN=$build/app/trevalo.exe
+export TREVALO_BIN=$build/trevalo.exe
 E2E_CASE=installer_under_wine
 # shellcheck source=../e2e/harness.sh
 source "$here/../e2e/harness.sh"
@@ -50,15 +50,16 @@ done
 [[ -d $user_dir ]] || fail "the install made no ${user_dir#"$drive/"}"
 
 # Started as the Start menu starts it: through its shortcut, which names the working folder.
+# "start" returns once it has handed the shortcut on, so the program is followed by its window.
 start_x
-launch app wine start /wait 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Trevalo\Trevalo.lnk'
-wait_for 10 "the program to start" app_started
-APP_PID=$(cat "$E2E_TMP/app.pid")
-EXPLAIN=show_windows wait_for 30 "the main window" main_window_or_end
+timeout 60 wine start \
+    'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Trevalo\Trevalo.lnk' ||
+    fail "the Start-menu shortcut did not start"
+EXPLAIN=show_windows expect_window "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H" "the main window"
 wait_for 10 "list.link in ${user_dir#"$drive/"}" test -f "$LIST"
 click_close_picture
-expect_app_ended
-wineserver -w
+expect_no_window "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H" "the main window"
+timeout 60 wineserver -w || fail "the program did not end after its close picture"
 cp "$LIST" "$E2E_TMP/kept.link"
 
 (unset DISPLAY; timeout 120 wine "C:\\Program Files\\Trevalo\\Uninstall.exe" /S \
