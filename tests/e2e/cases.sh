@@ -562,7 +562,8 @@ case_edit_a_link_with_a_30_mb_target() {
     # Generous for a loaded machine: laying the target out took minutes.
     ((used < 5000)) || fail "opening and closing the editor took $used ms of processor time"
     # AddressSanitizer holds freed memory back for a while, so there only the figures are shown.
-    ldd "$TREVALO_BIN" | grep -q libasan || ((now_kib < kib + kib / 10)) ||
+    # (grep reads all of ldd's lines: with -q, ldd's SIGPIPE would fail the pipe under pipefail.)
+    ldd "$TREVALO_BIN" | grep libasan >/dev/null || ((now_kib < kib + kib / 10)) ||
         fail "memory grew from $kib KiB to $now_kib KiB"
 
     edit_item 1
@@ -883,7 +884,7 @@ case_held_enter_opens_once() {
     write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
     start_x
     xset r on
-    xset q | grep -q 'auto repeat:  on' || fail "the X server's auto-repeat is off"
+    xset q | grep 'auto repeat:  on' >/dev/null || fail "the X server's auto-repeat is off"
     start_app
     open_list
     click_item 1
