@@ -26,22 +26,8 @@ source "$here/../e2e/harness.sh"
 
 readonly DESKTOP_COLOUR="116,135,161"
 
-# A Wine installation of this run only, removed with the rest of the case's files.
-export WINEPREFIX=$E2E_TMP/wine WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-stop_wine() {
-    local status=$?
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-    # The harness's cleanup takes the case's status from $?.
-    restore_status() { return "$1"; }
-    restore_status "$status" && cleanup || cleanup
-}
-trap stop_wine EXIT
-if ! (unset DISPLAY; timeout 300 wine wineboot --init >"$E2E_TMP/wineboot.log" 2>&1); then
-    cat "$E2E_TMP/wineboot.log" >&2
-    fail "Wine could not set up its folder"
-fi
+# shellcheck source=wine-prefix.sh
+source "$here/wine-prefix.sh"
 
 # Wine takes no QT_* variables from the host, so the platform is named on the command line; the
 # desktop opener is found on the PATH that the program, and through it winebrowser, inherits.

@@ -19,19 +19,8 @@ E2E_CASE=installer_under_wine
 # shellcheck source=../e2e/harness.sh
 source "$here/../e2e/harness.sh"
 
-export WINEPREFIX=$E2E_TMP/wine WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
-stop_wine() {
-    local status=$?
-    wineserver -k >/dev/null 2>&1 || true
-    wineserver -w >/dev/null 2>&1 || true
-    # The harness's cleanup takes the case's status from $?.
-    restore_status() { return "$1"; }
-    restore_status "$status" && cleanup || cleanup
-}
-trap stop_wine EXIT
-(unset DISPLAY; timeout 300 wine wineboot --init >"$E2E_TMP/wineboot.log" 2>&1) ||
-    { cat "$E2E_TMP/wineboot.log" >&2; fail "Wine could not set up its folder"; }
+# shellcheck source=wine-prefix.sh
+source "$here/wine-prefix.sh"
 
 drive=$WINEPREFIX/drive_c
 program_dir="$drive/Program Files/Trevalo"
