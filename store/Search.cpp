@@ -115,11 +115,6 @@ private:
 
 }  // namespace
 
-bool Accepts(std::string_view entry, std::string_view query, bool first, bool last) {
-    if (query.empty()) return true;
-    return Query(query).Accepts(entry, first, last);
-}
-
 int FindFirstAccepted(std::span<const std::string_view> entries, std::string_view query) {
     const std::size_t count = entries.size();
     if (query.empty()) return count > 0 ? 0 : -1;

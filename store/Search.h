@@ -29,13 +29,10 @@ public:
     virtual void Clear() = 0;
 };
 
-// The matching rule, for one entry: the first query character must occur in the entry's name
-// (the bytes before its first "|", separator spaces included) and every further one in that name
-// from its second byte on. `first` and `last` say where the entry stands in the list, which
-// changes how its first byte and its "|" are treated.
-bool Accepts(std::string_view entry, std::string_view query, bool first, bool last);
-
-// Index of the first entry that accepts `query`, or -1.
+// Index of the first entry that accepts `query`, or -1. The matching rule: the first query
+// character must occur in the entry's name (the bytes before its first "|", separator spaces
+// included) and every further one in that name from its second byte on; where the entry stands
+// in the list (first, last) changes how its first byte and its "|" are treated.
 int FindFirstAccepted(std::span<const std::string_view> entries, std::string_view query);
 
 // One run of the search for the field's current text: selects the first accepting entry; when

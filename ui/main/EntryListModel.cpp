@@ -36,26 +36,4 @@ void EntryListModel::Refill(const std::function<void(store::EntryList&)>& fill) 
     fill(lines_);
 }
 
-void EntryListModel::Append(std::string_view line) {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    lines_.push_back(line);
-    endInsertRows();
-}
-
-bool EntryListModel::Replace(int row, std::string_view line) {
-    if (row < 0 || row >= rowCount()) return false;
-    lines_.Replace(static_cast<std::size_t>(row), line);
-    emit dataChanged(index(row), index(row), {Qt::DisplayRole});
-    return true;
-}
-
-bool EntryListModel::Remove(int row) {
-    if (row < 0 || row >= rowCount()) return false;
-    beginRemoveRows({}, row, row);
-    lines_.Erase(static_cast<std::size_t>(row));
-    endRemoveRows();
-    return true;
-}
-
 }  // namespace trevalo::ui

@@ -4,7 +4,6 @@
 
 #include <QAbstractListModel>
 #include <functional>
-#include <string_view>
 
 #include "store/LinkFile.h"
 
@@ -23,10 +22,6 @@ public:
     // Lets `fill` replace the list in place; the views are told to start over even when `fill`
     // throws.
     void Refill(const std::function<void(store::EntryList&)>& fill);
-    void Append(std::string_view line);
-    // False, and nothing changed, for a row outside the list.
-    bool Replace(int row, std::string_view line);
-    bool Remove(int row);
 
 private:
     store::EntryList lines_;

@@ -24,8 +24,6 @@ public:
     std::optional<int> Type(QChar character, bool backspace,
                             std::span<const std::string_view> entries);
 
-    const QString& Prefix() const { return prefix_; }
-
     static std::int64_t SteadyMilliseconds();
 
 private:
