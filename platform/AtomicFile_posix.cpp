@@ -23,10 +23,6 @@
 namespace trevalo::platform {
 namespace {
 
-[[noreturn]] void ThrowErrno(int error) {
-    throw std::system_error(error, std::generic_category());
-}
-
 // Closes and removes the temporary file unless it was renamed into place.
 class TempFile final {
 public:

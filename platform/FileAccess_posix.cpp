@@ -15,10 +15,6 @@
 namespace trevalo::platform {
 namespace {
 
-[[noreturn]] void ThrowErrno(int error) {
-    throw std::system_error(error, std::generic_category());
-}
-
 // Throws unless `st` is a regular file's.
 void RequireRegular(const struct stat& st) {
     if (S_ISREG(st.st_mode)) return;
