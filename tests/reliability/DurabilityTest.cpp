@@ -85,8 +85,8 @@ bool IsRename(const Call& c) {
 TEST(Durability, SaveFlushesTheNewFileBeforeTheRenameAndTheFolderAfter) {
     for (const bool existing : {true, false}) {
         SCOPED_TRACE(existing ? "the file exists" : "a new file");
-        ScratchDir dir;
-        ScratchDir logDir;
+        TempDir dir;
+        TempDir logDir;
         const fs::path folder = fs::canonical(dir.path());
         const fs::path file = folder / "list.link";
         if (existing) WriteBytes(file, "old\r\n");

@@ -127,7 +127,7 @@ bool ReferenceAffordable(const EntryList& list) {
 TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
     for (const auto& hostile : HostileFiles()) {
         SCOPED_TRACE(hostile.name);
-        ScratchDir dir;
+        TempDir dir;
         const LinkFile file(dir.path() / "list.link");
         WriteBytes(file.path(), hostile.bytes);
         const std::clock_t start = std::clock();

@@ -80,7 +80,7 @@ void Kill(const Child& child) {
 }
 
 TEST(KillDuringCommit, FileIsAlwaysTheListBeforeOrAfter) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path path = dir.path() / "list.link";
     EntryList start;
     for (int i = 0; i < 3000; ++i)

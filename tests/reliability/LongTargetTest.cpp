@@ -47,7 +47,7 @@ protected:
     fs::path Log() const { return dir_.path() / "opened"; }
     fs::path Ended() const { return dir_.path() / "ended"; }
 
-    ScratchDir dir_;
+    TempDir dir_;
     std::string oldPath_;
     std::unique_ptr<platform::Shell> shell_;
     std::vector<std::string> failures_;

@@ -89,7 +89,7 @@ TEST(SaveFault, FileSystemFaultsKeepTheOldFile) {
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.name);
-        ScratchDir dir;
+        TempDir dir;
         const Tmpfs disk(dir.path() / "disk", fault.options);
         if (!disk.mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.error()
@@ -116,7 +116,7 @@ TEST(SaveFault, FileSystemFaultsKeepTheOldFile) {
 }
 
 TEST(SaveFault, ListFileIsADirectory) {
-    ScratchDir dir;
+    TempDir dir;
     const LinkFile file(dir.path() / "list.link");
     fs::create_directory(file.path());
     WriteBytes(file.path() / "inside", OldBytes);
@@ -129,7 +129,7 @@ TEST(SaveFault, ListFileIsADirectory) {
 }
 
 TEST(SaveFault, FolderRemovedUnderTheFile) {
-    ScratchDir dir;
+    TempDir dir;
     const LinkFile file(dir.path() / "gone" / "list.link");
     fs::create_directory(dir.path() / "gone");
     file.Save(OldList);
@@ -146,7 +146,7 @@ TEST(SaveFault, FolderRemovedUnderTheFile) {
 // The program addresses "list.link" relative to its working directory; that folder can be removed
 // while it runs. No full path can be had then, so the message names the file as addressed.
 TEST(SaveFault, WorkingDirectoryRemoved) {
-    ScratchDir dir;
+    TempDir dir;
     const fs::path previous = fs::current_path();
     fs::create_directory(dir.path() / "cwd");
     fs::current_path(dir.path() / "cwd");

@@ -3,15 +3,13 @@
 
 #include <string>
 
-#include "platform/Cp1251.h"
 #include "store/Entry.h"
+#include "test_support/Cp1251Text.h"
 
 namespace trevalo::store {
 namespace {
 
-std::string Cp(std::u16string_view text) {
-    return platform::EncodeCp1251(text);
-}
+using trevalo::test::Cp;
 const std::string Sep(LinkSeparator);
 
 TEST(Entry, SeparatorIsSeventySpacesAndABar) {

@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/Cp1251.h"
 #include "store/Entry.h"
 #include "store/Search.h"
+#include "test_support/Cp1251Text.h"
 #include "test_support/LiteralSearch.h"
 #include "test_support/SearchPanel.h"
 
 namespace trevalo::store {
 namespace {
 
-std::string Cp(std::u16string_view text) {
-    return platform::EncodeCp1251(text);
-}
+using trevalo::test::Cp;
 using reference::LiteralRunSearch;
 
 using Panel = test::SearchPanel;

@@ -4,10 +4,8 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <iterator>
 
-#include "platform/Cp1251.h"
+#include "test_support/Cp1251Text.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/DeleteConfirmation.h"
@@ -20,9 +18,8 @@
 namespace trevalo::test {
 
 void UiTest::SetUp() {
-    ASSERT_TRUE(dir_.isValid());
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path().toStdString());
+    std::filesystem::current_path(dir_.path());
     App().SetPresenter([this](const QString& text, const QString& caption) {
         errors.push_back({text, caption});
     });
@@ -62,7 +59,7 @@ app::Application& UiTest::App() {
 
 std::string UiTest::Cp(const char* utf8) {
     const QString text = QString::fromUtf8(utf8);
-    return platform::EncodeCp1251(std::u16string_view(
+    return trevalo::test::Cp(std::u16string_view(
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
@@ -71,12 +68,11 @@ std::string UiTest::Entry(const char* name, const char* target) {
 }
 
 void UiTest::WriteFile(const std::string& bytes) {
-    std::ofstream("list.link", std::ios::binary | std::ios::trunc) << bytes;
+    WriteBytes("list.link", bytes);
 }
 
 std::string UiTest::ReadFile() {
-    std::ifstream file("list.link", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return ReadBytes("list.link");
 }
 
 void UiTest::WriteList(const std::vector<std::string>& entries) {

@@ -6,7 +6,6 @@
 
 #include <QPoint>
 #include <QString>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -15,7 +14,8 @@
 
 #include "Drivers.h"
 #include "app/Application.h"
-#include "platform/RecordingShell.h"
+#include "test_support/RecordingShell.h"
+#include "test_support/TempDir.h"
 #include "ui/WindowSet.h"
 
 class QWidget;
@@ -90,7 +90,7 @@ protected:
     ui::NotFoundNotice* notFoundNotice = nullptr;
 
 private:
-    QTemporaryDir dir_;
+    TempDir dir_;
     std::filesystem::path previous_;
 };
 

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Shell.h"
+#include "platform/Shell.h"
 
+// In the platform's namespace, beside the Shell it stands in for.
 namespace trevalo::platform {
 
 class RecordingShell final : public Shell {
