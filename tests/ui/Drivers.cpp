@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 
 #include "ui/dialogs/DeleteConfirmation.h"
@@ -10,6 +11,7 @@
 #include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/NativeWindow.h"
 
 namespace trevalo::test {
 
@@ -97,16 +99,16 @@ ui::FlatButton* MainWindowDriver::QuickLaunchButton(const char* caption) const {
     return nullptr;
 }
 void MainWindowDriver::DragTick() const {
-    window_.OnDragTick();
+    window_.findChild<ui::WindowDrag*>()->FollowCursor();
 }
 bool MainWindowDriver::Dragging() const {
-    return window_.dragTimer_->isActive();
+    return window_.findChild<ui::WindowDrag*>()->IsActive();
 }
 QPoint MainWindowDriver::DragOffset() const {
-    return {window_.DragOffsetX, window_.DragOffsetY};
+    return window_.findChild<ui::WindowDrag*>()->Offset();
 }
 platform::NativeWindowId MainWindowDriver::Owner() const {
-    return window_.Owner();
+    return ui::NativeWindowIdOf(window_);
 }
 
 // ---- Dialogs.
@@ -130,10 +132,10 @@ ui::Picture* LinkEditorDriver::Skin() const {
     return editor_.skin_;
 }
 void LinkEditorDriver::DragTick() const {
-    editor_.OnDragTick();
+    editor_.findChild<ui::WindowDrag*>()->FollowCursor();
 }
 bool LinkEditorDriver::Dragging() const {
-    return editor_.dragTimer_->isActive();
+    return editor_.findChild<ui::WindowDrag*>()->IsActive();
 }
 
 ui::FlatButton* FillInNoticeDriver::OkButton() const {

@@ -1,4 +1,5 @@
-// Dragging windows by their skin.
+// The skin's press and release start and stop the drag; the timer keeps the window under the
+// cursor.
 #include "Dragging.h"
 
 #include <QCursor>
@@ -6,6 +7,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "Handlers.h"
+#include "Picture.h"
+#include "Placement.h"
 
 namespace trevalo::ui {
 namespace {
@@ -16,23 +21,32 @@ bool CompositorMovesWindows() {
 
 }  // namespace
 
-void BeginDrag(QWidget& window, int& offsetX, int& offsetY, QTimer& timer) {
+WindowDrag::WindowDrag(QWidget& window, Picture& skin, const char* timerName)
+    : QObject(&window), window_(window), timer_(MakeFastTimer(&window, timerName)) {
+    connect(&skin, &Picture::MouseDown, this, Guarded(this, &WindowDrag::Begin));
+    connect(&skin, &Picture::MouseUp, this, Guarded(this, &WindowDrag::End));
+    connect(timer_, &QTimer::timeout, this, Guarded(this, &WindowDrag::FollowCursor));
+}
+
+bool WindowDrag::IsActive() const {
+    return timer_->isActive();
+}
+
+void WindowDrag::FollowCursor() {
+    window_.move(QCursor::pos() - offset_);
+}
+
+void WindowDrag::Begin() {
     if (CompositorMovesWindows()) {
-        if (QWindow* handle = window.windowHandle()) handle->startSystemMove();
+        if (QWindow* handle = window_.windowHandle()) handle->startSystemMove();
         return;
     }
-    offsetX = QCursor::pos().x() - window.x();
-    offsetY = QCursor::pos().y() - window.y();
-    timer.start();
+    offset_ = QCursor::pos() - window_.pos();
+    timer_->start();
 }
 
-// The window may go partly or wholly off the screen.
-void FollowCursor(QWidget& window, int offsetX, int offsetY) {
-    window.move(QCursor::pos().x() - offsetX, QCursor::pos().y() - offsetY);
-}
-
-void EndDrag(QTimer& timer) {
-    timer.stop();
+void WindowDrag::End() {
+    timer_->stop();
 }
 
 }  // namespace trevalo::ui

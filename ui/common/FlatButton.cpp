@@ -5,16 +5,10 @@
 #include <QPainter>
 
 #include "Fonts.h"
+#include "Keys.h"
 #include "Skin.h"
 
 namespace trevalo::ui {
-namespace {
-
-bool IsEnterKey(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-}  // namespace
 
 FlatButton::FlatButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
     setText(caption);
@@ -75,7 +69,7 @@ void FlatButton::paintEvent(QPaintEvent*) {
 
 // Enter works like Space, which the base class handles: down on the press, pressed on the release.
 void FlatButton::keyPressEvent(QKeyEvent* event) {
-    if (IsEnterKey(event->key())) {
+    if (IsEnter(event->key())) {
         if (!event->isAutoRepeat()) {
             enterDown_ = true;
             setDown(true);
@@ -87,7 +81,7 @@ void FlatButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void FlatButton::keyReleaseEvent(QKeyEvent* event) {
-    if (IsEnterKey(event->key())) {
+    if (IsEnter(event->key())) {
         event->accept();
         if (event->isAutoRepeat() || !enterDown_) return;
         enterDown_ = false;

@@ -3,12 +3,12 @@
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QTimer>
 
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Handlers.h"
+#include "ui/common/Keys.h"
 #include "ui/common/Picture.h"
 #include "ui/common/Placement.h"
 
@@ -21,10 +21,6 @@ const QString Fill = QStringLiteral("ttp://www.");
 const QString FilledByH = QStringLiteral("http://www.");
 // A whole address typed after the fill ("https://…", "http://…") reaches this first.
 const QString TypedSchemeAfterFill = QStringLiteral("http://www.ttp");
-
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 }  // namespace
 
@@ -59,11 +55,8 @@ LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     nameLabel_->setBuddy(nameField_);
     addressLabel_->setBuddy(addressField_);
 
-    dragTimer_ = MakeFastTimer(this, "Timer1");
+    new WindowDrag(*this, *skin_, "Timer1");
 
-    connect(skin_, &Picture::MouseDown, this, Guarded(this, &LinkEditor::OnSkinPressed));
-    connect(skin_, &Picture::MouseUp, this, Guarded(this, &LinkEditor::OnSkinReleased));
-    connect(dragTimer_, &QTimer::timeout, this, Guarded(this, &LinkEditor::OnDragTick));
     connect(actionButton_, &FlatButton::clicked, this, Guarded(this, &LinkEditor::Submit));
     connect(closeButton_, &FlatButton::clicked, this, &LinkEditor::CloseClicked);
     connect(addressField_, &QLineEdit::textEdited, this,
@@ -111,18 +104,6 @@ void LinkEditor::Dismiss() {
 
 QWidget* LinkEditor::FirstFocus() const {
     return nameField_;
-}
-
-void LinkEditor::OnSkinPressed() {
-    BeginDrag(*this, DragOffsetX, DragOffsetY, *dragTimer_);
-}
-
-void LinkEditor::OnDragTick() {
-    FollowCursor(*this, DragOffsetX, DragOffsetY);
-}
-
-void LinkEditor::OnSkinReleased() {
-    EndDrag(*dragTimer_);
 }
 
 // H in the empty address field starts it with "http://www." (whatever the modifiers): the typed

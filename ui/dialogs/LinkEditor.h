@@ -9,7 +9,6 @@
 #include "DialogWindow.h"
 
 class QLabel;
-class QTimer;
 
 namespace trevalo::test {
 class LinkEditorDriver;
@@ -51,9 +50,6 @@ protected:
 
 private:
     void SetMode(Mode mode);
-    void OnSkinPressed();
-    void OnDragTick();
-    void OnSkinReleased();
     // True when the key was handled here and the field must not see it.
     bool OnAddressKeyPressed(int key, const QString& text);
     void OnAddressEdited(const QString& text);
@@ -66,11 +62,8 @@ private:
     QLabel* addressLabel_;
     AnsiLineEdit* nameField_;
     AnsiLineEdit* addressField_;
-    QTimer* dragTimer_;
     // The address field holds the fill, possibly followed by the start of "ttp".
     bool justFilled_ = false;
-    int DragOffsetX = 0;
-    int DragOffsetY = 0;
 
     friend class test::LinkEditorDriver;
 };

@@ -7,12 +7,14 @@
 
 #include "EntryListModel.h"
 #include "LinkListView.h"
+#include "NativeWindow.h"
 #include "store/Entry.h"
 #include "store/Search.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Handlers.h"
+#include "ui/common/Keys.h"
 #include "ui/common/Picture.h"
 #include "ui/common/Placement.h"
 #include "ui/common/Skin.h"
@@ -23,10 +25,6 @@ namespace {
 
 constexpr int SlideStep = 2;
 constexpr int ListCornerDiameter = 11;
-
-bool IsEnter(int key) {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 // The list and the search field as the name search sees them.
 class PanelSearchList final : public store::SearchList {
@@ -127,10 +125,6 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
 }
 
 LinkPanel::~LinkPanel() = default;
-
-platform::NativeWindowId LinkPanel::Owner() const {
-    return static_cast<platform::NativeWindowId>(window_.winId());
-}
 
 // ---- The file.
 
@@ -344,7 +338,7 @@ void LinkPanel::TakeEntry(int index) {
 // Nothing reads the entry after its launch, so a hand-edited line of megabytes is not kept.
 void LinkPanel::Launch() {
     TargetText = store::TargetOf(CurrentEntry);
-    shell_.ShellOpen(Owner(), TargetText);
+    shell_.ShellOpen(NativeWindowIdOf(window_), TargetText);
     std::string().swap(TargetText);
     std::string().swap(CurrentEntry);
 }

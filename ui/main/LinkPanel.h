@@ -119,7 +119,6 @@ private:
     // The entry at `index` becomes the one a later update replaces.
     void TakeEntry(int index);
     void Launch();
-    platform::NativeWindowId Owner() const;
 
     SkinnedWindow& window_;
     platform::Shell& shell_;

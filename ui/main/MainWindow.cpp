@@ -4,10 +4,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QTimer>
 #include <algorithm>
 
 #include "LinkPanel.h"
+#include "NativeWindow.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Fonts.h"
@@ -58,11 +58,8 @@ MainWindow::MainWindow(platform::Shell& shell)
     statusStrip_ = PlacePicture(this, "slide", {32, 0, 129, 0}, "status-strip.svg");
     statusLabel_ = PlaceLabel(this, "Label2", {56, 2, 32, 13}, QStringLiteral("Label2"));
     statusLabel_->hide();
-    dragTimer_ = MakeFastTimer(this, "Timer2");
+    new WindowDrag(*this, *skin_, "Timer2");
 
-    connect(skin_, &Picture::MouseDown, this, Guarded(this, &MainWindow::OnSkinPressed));
-    connect(skin_, &Picture::MouseUp, this, Guarded(this, &MainWindow::OnSkinReleased));
-    connect(dragTimer_, &QTimer::timeout, this, Guarded(this, &MainWindow::OnDragTick));
     connect(closePicture_, &Picture::MouseDown, this, Guarded(this, &MainWindow::OnClosePressed));
     connect(closePicture_, &Picture::MouseUp, this, Guarded(this, &MainWindow::OnCloseReleased));
     connect(indicatorPicture_, &Picture::MouseDown, this,
@@ -80,27 +77,11 @@ MainWindow::~MainWindow() {
     panel_.reset();
 }
 
-platform::NativeWindowId MainWindow::Owner() {
-    return static_cast<platform::NativeWindowId>(winId());
-}
-
 void MainWindow::OnActivatedFromOwnWindow() {
     panel_->Reload();
 }
 
-// ---- Dragging and closing.
-
-void MainWindow::OnSkinPressed() {
-    BeginDrag(*this, DragOffsetX, DragOffsetY, *dragTimer_);
-}
-
-void MainWindow::OnDragTick() {
-    FollowCursor(*this, DragOffsetX, DragOffsetY);
-}
-
-void MainWindow::OnSkinReleased() {
-    EndDrag(*dragTimer_);
-}
+// ---- Closing.
 
 void MainWindow::OnClosePressed() {
     closePicture_->PressLook();
@@ -159,8 +140,9 @@ bool MainWindow::focusNextPrevChild(bool next) {
 void MainWindow::PlaceQuickLaunchButtons() {
     for (const auto& [objectName, caption, geometry, target] : QuickLaunchButtons) {
         auto* button = Place<FlatButton>(this, objectName, geometry, QString::fromUtf8(caption));
-        connect(button, &FlatButton::clicked, this,
-                [this, target] { RunHandler([&] { shell_.OpenFixed(Owner(), target); }); });
+        connect(button, &FlatButton::clicked, this, [this, target] {
+            RunHandler([&] { shell_.OpenFixed(NativeWindowIdOf(*this), target); });
+        });
     }
 }
 

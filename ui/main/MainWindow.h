@@ -9,7 +9,6 @@
 #include "ui/common/SkinnedWindow.h"
 
 class QLabel;
-class QTimer;
 
 namespace trevalo::test {
 class MainWindowDriver;
@@ -38,16 +37,12 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void OnSkinPressed();
-    void OnDragTick();
-    void OnSkinReleased();
     void OnClosePressed();
     void OnCloseReleased(Qt::MouseButton button);
     void OnIndicatorPressed();
     void OnIndicatorReleased(Qt::MouseButton button);
     void PlaceQuickLaunchButtons();
     std::vector<QWidget*> TabChain() const;
-    platform::NativeWindowId Owner();
 
     platform::Shell& shell_;
     Picture* skin_;
@@ -56,10 +51,7 @@ private:
     Picture* indicatorPicture_;
     Picture* statusStrip_;
     QLabel* statusLabel_;
-    QTimer* dragTimer_;
     std::unique_ptr<LinkPanel> panel_;
-    int DragOffsetX = 0;
-    int DragOffsetY = 0;
 
     friend class test::MainWindowDriver;
 };
