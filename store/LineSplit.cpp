@@ -54,8 +54,8 @@ std::uint64_t Breaks64Sse2(const char* at) {
            Breaks16(at + 48) << 48;
 }
 
-// Out of line: inlined into SplitLineViews, GCC keeps the size on the stack and the split takes
-// about 10 % longer.
+// Out of line: inlined into SplitLineViews, GCC keeps the size on the stack and the split slows
+// down (bench/README.md).
 [[gnu::noinline]] void SplitSse2(std::string_view bytes, std::vector<std::string_view>& lines) {
     const char* const data = bytes.data();
     const std::size_t size = bytes.size();

@@ -80,9 +80,9 @@ std::string TooLarge(std::uint64_t limit) {
 }
 
 // Hands `list` as the file holds it (each line followed by CR LF) to `write`, in pieces of one
-// small buffer, and returns its fingerprint. Joining a large list into one string instead took
-// fresh memory of the file's size at every save, and touching fresh memory is slow on some
-// systems (36 ms of the 12 MB file's save in one virtual machine).
+// small buffer, and returns its fingerprint. Joining the list into one string would take fresh
+// memory of the file's size at every save, and the first touch of fresh memory is slow on some
+// systems.
 std::uint64_t WriteLines(const EntryList& list, const platform::WritePiece& write) {
     constexpr std::size_t kPiece = std::size_t{256} << 10;
     static_assert(kPiece % Fingerprinter::kStripe == 0);

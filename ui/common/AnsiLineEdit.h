@@ -25,8 +25,8 @@ public:
     void SetBytes(std::string_view bytes);
     bool ShowsShortened() const { return shortened_; }
 
-    // A line of text costs about a microsecond per character at every repaint, the caret's blink
-    // included: 30 ms at this length, a second at a million characters.
+    // Every repaint, the caret's blink included, lays out the whole line, at a cost that grows
+    // with its length; longer texts are shown shortened (bench/README.md has the figures).
     static constexpr std::size_t LongestShown = 32768;
     // Characters shown from each end of a longer text.
     static constexpr std::size_t ShownEnd = 100;
