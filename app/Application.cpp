@@ -1,4 +1,4 @@
-// The application object and its error handler.
+// The program's icon and name for the desktop, and every error shown in the one stop box.
 #include "Application.h"
 
 #include <QIcon>

@@ -1,4 +1,5 @@
-// Text fields for Windows-1251 text.
+// Keeping a field's text storable as Windows-1251: refused characters dropped and explained, the
+// typing limit, and a very long text shown shortened.
 #include "AnsiLineEdit.h"
 
 #include <QToolTip>

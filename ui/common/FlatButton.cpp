@@ -1,4 +1,5 @@
-// Flat buttons.
+// How a flat button looks in each state (caption or glyph, hover bevel, sunken press, focus
+// frame), and Enter made to press it as Space does.
 #include "FlatButton.h"
 
 #include <QKeyEvent>

@@ -1,4 +1,5 @@
-// Placing controls on a skinned window.
+// Creating controls at their fixed places under their object names, and the fast timer and palette
+// every window needs.
 #include "Placement.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-// The delete confirmation.
+// The confirmation's skin, question and "Да"/"Нет" buttons; closing it answers "Нет".
 #include "DeleteConfirmation.h"
 
 #include "ui/common/FlatButton.h"

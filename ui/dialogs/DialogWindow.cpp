@@ -1,4 +1,5 @@
-// The dialogs' shared frame.
+// Opening a dialog with the focus on its first control, its skin and message lines, and Escape
+// and the window manager's close turned into the dialog's own "no" answer.
 #include "DialogWindow.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-// The empty-fields notice.
+// The fill-in notice's skin, message and "Ok" button; closing it answers "Ok".
 #include "FillInNotice.h"
 
 #include "ui/common/FlatButton.h"

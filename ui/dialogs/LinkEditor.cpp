@@ -1,4 +1,5 @@
-// The link editor.
+// The editor's fields, its add or update button, Enter in a field, and the "http://www." filled in
+// when an address starts with H.
 #include "LinkEditor.h"
 
 #include <QKeyEvent>

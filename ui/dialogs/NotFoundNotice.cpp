@@ -1,4 +1,4 @@
-// The not-found notice.
+// The not-found notice's skin, message and "Ok" button; closing it answers "Ok".
 #include "NotFoundNotice.h"
 
 #include "ui/common/FlatButton.h"

@@ -1,4 +1,5 @@
-// The list control's model over the entry lines.
+// Each row decoded from Windows-1251 when it is drawn: its start for the screen, its name alone for
+// screen readers.
 #include "EntryListModel.h"
 
 #include "platform/Cp1251.h"

@@ -1,4 +1,5 @@
-// The link list control.
+// The list's rows drawn plain, and its keys and clicks turned into the panel's signals, with the
+// type-ahead taking the typed characters.
 #include "LinkListView.h"
 
 #include <QKeyEvent>

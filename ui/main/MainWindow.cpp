@@ -1,4 +1,5 @@
-// The main window.
+// The main window's pictures, title and quick-launch buttons placed on its skin, the close and
+// the connection indicator, and the Tab order across them and the link panel.
 #include "MainWindow.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-// Type-ahead in the link list.
+// Building the typed prefix against the clock and matching it to the entries' names.
 #include "TypeAhead.h"
 
 #include <chrono>
