@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
+#include "test_support/TempDir.h"
 #include "ui/common/Skin.h"
 
 namespace trevalo::test {
@@ -18,7 +18,7 @@ protected:
     // A 4×1 picture: a 60 % covered orange pixel, a 40 % covered one, one in the key green, and
     // one left empty.
     QString WriteSvg() {
-        const QString path = dir_.filePath(QStringLiteral("test.svg"));
+        const QString path = QString::fromStdString((dir_.path() / "test.svg").string());
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(
@@ -30,7 +30,7 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(SkinTest, PixelsBecomeOpaqueInTheirOwnColourOrFullyTransparent) {
