@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     trevalo::app::Application app(argc, argv);
 
     const auto shell = trevalo::platform::CreateSystemShell();
-    shell->SetFailureHandler(
-        [&app](const std::string& message) { app.ShowError(QString::fromStdString(message)); });
+    app.ReportFailuresOf(*shell);
 
     trevalo::ui::WindowSet windows(*shell);
     trevalo::ui::RunHandler([&windows] { windows.ShowMainWindow(); });
