@@ -16,7 +16,7 @@ import time
 import pyatspi
 
 # Captions that are the control's own text, not words of the interface's language.
-FIXED_NAMES = {"Ok", "Internet Explorer", "Trevalo"}
+FIXED_NAMES = {"Ok", "Internet Explorer", "Trevalo", "Information"}
 # Qt's objectName style, which must never reach a listener.
 OBJECT_NAME = re.compile(r"^(Form|Label|Image|SpeedButton|Edit|Timer|Rbutton|LButton|menu|slide|"
                          r"name|url|Message)\d*$")

@@ -24,7 +24,7 @@ class Picture;
 class LinkEditor final : public DialogWindow {
     Q_OBJECT
 public:
-    // Shown as the action button's caption, which stays until the next opener sets a mode.
+    // Shown by the action button's caption; stays until the next opener sets a mode.
     enum class Mode { Add, Update };
 
     LinkEditor();
@@ -67,6 +67,7 @@ private:
     AnsiLineEdit* nameField_;
     AnsiLineEdit* addressField_;
     QTimer* dragTimer_;
+    Mode mode_ = Mode::Add;
     // The address field holds the fill, possibly followed by the start of "ttp".
     bool justFilled_ = false;
     int DragOffsetX = 0;
