@@ -1,8 +1,10 @@
-// Start-up: the application object, the five windows in their order, the main window shown, the
-// event loop until the main window closes.
+// Start-up: the application object in the user's language, the five windows in their order, the
+// main window shown, the event loop until the main window closes.
+#include <QLocale>
 #include <cstdio>
 
 #include "Application.h"
+#include "Translation.h"
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "ui/WindowSet.h"
@@ -19,6 +21,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     trevalo::app::Application app(argc, argv);
+    trevalo::app::InstallTranslation(app, QLocale::system().uiLanguages());
 
     const auto shell = trevalo::platform::CreateSystemShell();
     app.ReportFailuresOf(*shell);
