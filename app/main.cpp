@@ -1,16 +1,33 @@
-// Start-up: the application object in the user's language, the five windows in their order, the
-// main window shown, the event loop until the main window closes.
+// Start-up: the options answered, the application object in the user's language, the five
+// windows in their order, the main window shown, the event loop until the main window closes.
 #include <QLocale>
 #include <cstdio>
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "Translation.h"
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "ui/WindowSet.h"
 #include "ui/common/Handlers.h"
 
+namespace {
+
+void Describe(QCoreApplication& application) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREVALO_VERSION));
+    trevalo::app::InstallTranslation(application, QLocale::system().uiLanguages());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Answered without a window system; started from the menu, the program gets no arguments.
+    if (argc > 1) {
+        QCoreApplication options(argc, argv);
+        Describe(options);
+        if (const auto status = trevalo::app::AnswerCommandLine(options.arguments()))
+            return *status;
+    }
     if (trevalo::platform::ChooseWindowSystem() ==
         trevalo::platform::WindowSystemChoice::NoWindowSystem) {
         // No window exists yet to say it in.
@@ -21,7 +38,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     trevalo::app::Application app(argc, argv);
-    trevalo::app::InstallTranslation(app, QLocale::system().uiLanguages());
+    Describe(app);
 
     const auto shell = trevalo::platform::CreateSystemShell();
     app.ReportFailuresOf(*shell);
