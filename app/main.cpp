@@ -31,10 +31,16 @@ int main(int argc, char** argv) {
     if (trevalo::platform::ChooseWindowSystem() ==
         trevalo::platform::WindowSystemChoice::NoWindowSystem) {
         // No window exists yet to say it in.
-        std::fputs(
-            "trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no "
-            "Wayland session with Qt's Wayland platform plugin (Debian package qt6-wayland).\n",
-            stderr);
+        QCoreApplication core(argc, argv);
+        Describe(core);
+        std::fputs(QCoreApplication::translate(
+                       "main",
+                       "trevalo: cannot show a window: there is no X server (DISPLAY is "
+                       "not set) and no Wayland session with Qt's Wayland platform plugin "
+                       "(Debian package qt6-wayland).\n")
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
         return 1;
     }
     trevalo::app::Application app(argc, argv);

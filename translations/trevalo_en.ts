@@ -92,6 +92,15 @@
     </message>
 </context>
 <context>
+    <name>main</name>
+    <message>
+        <source>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
+</source>
+        <translation>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
+</translation>
+    </message>
+</context>
+<context>
     <name>trevalo::app::Application</name>
     <message>
         <source>Unknown error</source>
@@ -162,7 +171,7 @@
     </message>
     <message>
         <source>Введите имя закладки и</source>
-        <translation>Enter the link's name and</translation>
+        <translation>Enter the link&apos;s name and</translation>
     </message>
     <message>
         <source>адрес или нажмите</source>
