@@ -16,8 +16,9 @@
 namespace trevalo::ui {
 namespace {
 
-// Text drawn as the skins' SVG text was: laid out at 100 pixels and scaled down to the font's
-// size, so that its outlines are neither hinted nor snapped to the pixel grid.
+// Text drawn the way the SVG renderer draws text, to sit with the skin's artwork: laid out at 100
+// pixels and scaled down to the font's size, so that its outlines are neither hinted nor snapped
+// to the pixel grid.
 class SkinText final : public QLabel {
 public:
     using QLabel::QLabel;
