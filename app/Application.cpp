@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "ErrorMessages.h"
+#include "Failures.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/SkinArtwork.h"
 
@@ -59,16 +60,18 @@ void Application::ShowError(const QString& message) {
 
 void Application::ReportFailuresOf(platform::Shell& shell) {
     shell.SetFailureHandler(
-        [this](const std::string& message) { ShowError(QString::fromStdString(message)); });
+        [this](const platform::ShellFailure& failure) { ShowError(Worded(failure)); });
 }
 
 void Application::ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));
+    } catch (const store::LinkFileError& fileError) {
+        ShowError(Worded(fileError));
     } catch (const std::exception& known) {
         ShowError(QString::fromUtf8(known.what()));
     } catch (...) {
-        ShowError(QStringLiteral("Unknown error"));
+        ShowError(tr("Unknown error"));
     }
 }
 

@@ -1,24 +1,50 @@
-// Start-up: the application object, the five windows in their order, the main window shown, the
-// event loop until the main window closes.
+// Start-up: the options answered, the application object in the user's language, the five
+// windows in their order, the main window shown, the event loop until the main window closes.
+#include <QLocale>
 #include <cstdio>
 
 #include "Application.h"
+#include "CommandLine.h"
+#include "Translation.h"
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "ui/WindowSet.h"
 #include "ui/common/Handlers.h"
 
+namespace {
+
+void Describe(QCoreApplication& application) {
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREVALO_VERSION));
+    trevalo::app::InstallTranslation(application, QLocale::system().uiLanguages());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Answered without a window system; started from the menu, the program gets no arguments.
+    if (argc > 1) {
+        QCoreApplication options(argc, argv);
+        Describe(options);
+        if (const auto status = trevalo::app::AnswerCommandLine(options.arguments()))
+            return *status;
+    }
     if (trevalo::platform::ChooseWindowSystem() ==
         trevalo::platform::WindowSystemChoice::NoWindowSystem) {
         // No window exists yet to say it in.
-        std::fputs(
-            "trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no "
-            "Wayland session with Qt's Wayland platform plugin (Debian package qt6-wayland).\n",
-            stderr);
+        QCoreApplication core(argc, argv);
+        Describe(core);
+        std::fputs(QCoreApplication::translate(
+                       "main",
+                       "trevalo: cannot show a window: there is no X server (DISPLAY is "
+                       "not set) and no Wayland session with Qt's Wayland platform plugin "
+                       "(Debian package qt6-wayland).\n")
+                       .toLocal8Bit()
+                       .constData(),
+                   stderr);
         return 1;
     }
     trevalo::app::Application app(argc, argv);
+    Describe(app);
 
     const auto shell = trevalo::platform::CreateSystemShell();
     app.ReportFailuresOf(*shell);

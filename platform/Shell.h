@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,42 @@ using NativeWindowId = std::uintptr_t;
 
 // The quick-launch buttons' targets; each OS maps them to its own places.
 enum class FixedTarget {
-    WorkingDirectory,  // "Текущий каталог"
-    TextEditor,        // "Запустить Блокнот"
-    SystemRoot,        // "Системный диск"
-    Documents,         // "Папка Документы"
-    WebBrowser,        // "Internet Explorer"
+    WorkingDirectory,
+    TextEditor,
+    SystemRoot,
+    Documents,
+    WebBrowser,
+};
+
+// A target the shell could not open or a program it could not start, reported as what happened
+// with its particulars; the windows word it for the user.
+struct ShellFailure {
+    enum class Kind {
+        // Opening `target` with the desktop's handler.
+        OpenFailed,     // no reason known
+        TooLong,        // longer than a program may be handed
+        OpenerMissing,  // the opener program itself is not installed
+        NoSuchFile,     // neither an address nor an existing file or folder
+        NoHandler,      // no program can open this kind of target
+        // Starting a program: `target`, or the quick-launch program `fixed`.
+        StartFailed,          // no reason known
+        NoDefaultProgram,     // no default chosen for `fixed`
+        EntryNotFound,        // no desktop entry with the id `detail`
+        EntryHidden,          // the entry `detail` is deleted (Hidden=true)
+        EntryWithoutCommand,  // the entry `detail` has no command
+        ProgramMissing,       // the entry's program `detail` is not installed
+        FolderMissing,        // the entry's working folder `detail` does not exist
+        ProgramWontStart,     // the program `detail` could not be started
+    };
+
+    Kind kind = Kind::OpenFailed;
+    // The target as messages show it (UTF-8, a very long one shortened around "…"); empty when
+    // the failure is of the quick-launch program `fixed`.
+    std::string target;
+    std::optional<FixedTarget> fixed;
+    std::string detail;  // UTF-8
+
+    bool operator==(const ShellFailure&) const = default;
 };
 
 class Shell {
@@ -34,19 +66,18 @@ public:
     // Answered synchronously on each call.
     virtual bool IsConnected() = 0;
 
-    // Where failures that the OS does not show itself are reported (UTF-8 text); they may
-    // arrive after ShellOpen returned.
-    void SetFailureHandler(std::function<void(const std::string&)> handler) {
-        failureHandler_ = std::move(handler);
-    }
+    // Where failures that the OS does not show itself are reported; they may arrive after
+    // ShellOpen returned.
+    using FailureHandler = std::function<void(const ShellFailure&)>;
+    void SetFailureHandler(FailureHandler handler) { failureHandler_ = std::move(handler); }
 
 protected:
-    void ReportFailure(const std::string& message) const {
-        if (failureHandler_) failureHandler_(message);
+    void ReportFailure(const ShellFailure& failure) const {
+        if (failureHandler_) failureHandler_(failure);
     }
 
 private:
-    std::function<void(const std::string&)> failureHandler_;
+    FailureHandler failureHandler_;
 };
 
 // The implementation for the OS this build targets.

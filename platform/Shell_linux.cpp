@@ -136,27 +136,34 @@ QString Shown(std::string_view target) {
            decoded(target.substr(target.size() - 49));
 }
 
-// `shown` is the target as the message shows it.
-QString TooLongFailure(const QString& shown) {
-    return QStringLiteral(
-               "Не удалось открыть \"%1\": он длиннее, чем система позволяет передать "
-               "программе.")
-        .arg(shown);
+ShellFailure OpenFailure(ShellFailure::Kind kind, const QString& shown) {
+    return {kind, shown.toStdString(), std::nullopt, {}};
 }
 
 // `target` as the user wrote it, `handed` as the opener got it.
-QString OpenFailure(const QString& target, const QString& handed, int exitCode) {
-    if (exitCode == kTooLong) return TooLongFailure(Shown(target));
-    QString reason;
-    if (exitCode == kCouldNotRun)
-        reason = QStringLiteral("в системе нет программы xdg-open (пакет xdg-utils)");
+ShellFailure OpenFailure(const QString& target, const QString& handed, int exitCode) {
+    using Kind = ShellFailure::Kind;
+    Kind kind = Kind::OpenFailed;
+    if (exitCode == kTooLong)
+        kind = Kind::TooLong;
+    else if (exitCode == kCouldNotRun)
+        kind = Kind::OpenerMissing;
     else if (!LooksLikeUrl(handed) && !QFileInfo::exists(handed))
-        reason = QStringLiteral("такого файла или папки нет");
+        kind = Kind::NoSuchFile;
     else if (exitCode == kOpenerToolMissing)
-        reason = QStringLiteral("нет программы, которая умеет это открывать");
-    if (reason.isEmpty()) return QStringLiteral("Не удалось открыть \"%1\".").arg(Shown(target));
-    return QStringLiteral("Не удалось открыть \"%1\": %2.").arg(Shown(target), reason);
+        kind = Kind::NoHandler;
+    return OpenFailure(kind, Shown(target));
 }
+
+// What is being started: a target as shown, or a quick-launch program.
+struct Started {
+    QString target;
+    std::optional<FixedTarget> fixed;
+
+    ShellFailure Failure(ShellFailure::Kind kind, const QString& detail = {}) const {
+        return {kind, target.toStdString(), fixed, detail.toStdString()};
+    }
+};
 
 // The locale that chooses translations, as the C library's messages take it.
 QString MessagesLocale() {
@@ -212,7 +219,7 @@ public:
         // Every byte becomes at least one byte of the argument: a target this long can never be
         // handed on, and is refused before megabytes are converted.
         if (target.size() > static_cast<std::size_t>(kLongestArgument)) {
-            FailLater(TooLongFailure(Shown(target)));
+            FailLater(OpenFailure(ShellFailure::Kind::TooLong, Shown(target)));
             return;
         }
         Open(QString::fromStdU16String(DecodeCp1251(target)));
@@ -236,7 +243,7 @@ public:
                 LaunchDefault({{QStringLiteral("xdg-mime"),
                                 {QStringLiteral("query"), QStringLiteral("default"),
                                  QStringLiteral("text/plain")}}},
-                              QStringLiteral("текстовый редактор"));
+                              {{}, FixedTarget::TextEditor});
                 break;
             case FixedTarget::WebBrowser:
                 LaunchDefault({{QStringLiteral("xdg-settings"),
@@ -244,7 +251,7 @@ public:
                                {QStringLiteral("xdg-mime"),
                                 {QStringLiteral("query"), QStringLiteral("default"),
                                  QStringLiteral("x-scheme-handler/https")}}},
-                              QStringLiteral("веб-браузер"));
+                              {{}, FixedTarget::WebBrowser});
                 break;
         }
     }
@@ -273,7 +280,7 @@ public:
 private:
     using Done = std::function<void(int exitCode, const QByteArray& output)>;
 
-    void Fail(const QString& message) const { ReportFailure(message.toStdString()); }
+    void Fail(const ShellFailure& failure) const { ReportFailure(failure); }
 
     // Runs `program` without a shell and hands its exit code (or kCouldNotRun, kCrashed) and,
     // when asked for, its standard output to `done`, which may come after Run returned.
@@ -301,8 +308,8 @@ private:
     }
 
     // Reported from the event loop, like the failures that come when a program has ended.
-    void FailLater(const QString& message) {
-        QTimer::singleShot(0, &processes_, [this, message] { Fail(message); });
+    void FailLater(const ShellFailure& failure) {
+        QTimer::singleShot(0, &processes_, [this, failure] { Fail(failure); });
     }
 
     // `target` as the user wrote it.
@@ -315,7 +322,7 @@ private:
                 return;
             case TargetKind::DesktopEntry:
                 LaunchDesktopFile(QFileInfo(named).absoluteFilePath(), QString(),
-                                  QStringLiteral("\"%1\"").arg(Shown(target)));
+                                  {Shown(target), std::nullopt});
                 return;
             case TargetKind::Other:
                 break;
@@ -339,11 +346,9 @@ private:
     }
 
     // Asks `queries` in turn for the desktop id of the default program and starts it.
-    void LaunchDefault(std::vector<Query> queries, const QString& what, std::size_t next = 0) {
+    void LaunchDefault(std::vector<Query> queries, const Started& what, std::size_t next = 0) {
         if (next == queries.size()) {
-            Fail(QStringLiteral("Не удалось запустить %1: в системе не выбрана программа по "
-                                "умолчанию.")
-                     .arg(what));
+            Fail(what.Failure(ShellFailure::Kind::NoDefaultProgram));
             return;
         }
         const Query query = queries[next];
@@ -360,11 +365,10 @@ private:
             });
     }
 
-    void LaunchDesktopEntry(const QString& id, const QString& what) {
+    void LaunchDesktopEntry(const QString& id, const Started& what) {
         const QString file = FindDesktopFile(id);
         if (file.isEmpty()) {
-            Fail(QStringLiteral("Не удалось запустить %1: не найдено описание программы %2.")
-                     .arg(what, id));
+            Fail(what.Failure(ShellFailure::Kind::EntryNotFound, id));
             return;
         }
         LaunchDesktopFile(file, id, what);
@@ -377,14 +381,15 @@ private:
         process.setProgram(program);
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
-            FailLater(QStringLiteral("Не удалось запустить \"%1\".").arg(Shown(target)));
+            FailLater(
+                Started{Shown(target), std::nullopt}.Failure(ShellFailure::Kind::StartFailed));
     }
 
     // gio and gtk-launch know every kind of entry (terminal, D-Bus activated); without them the
     // entry's Exec line is run directly. gtk-launch finds an entry by its desktop id only.
-    void LaunchDesktopFile(const QString& file, const QString& id, const QString& what) {
+    void LaunchDesktopFile(const QString& file, const QString& id, const Started& what) {
         const auto reportFailure = [this, what](int exitCode, const QByteArray&) {
-            if (exitCode != 0) Fail(QStringLiteral("Не удалось запустить %1.").arg(what));
+            if (exitCode != 0) Fail(what.Failure(ShellFailure::Kind::StartFailed));
         };
         if (!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
             Run(QStringLiteral("gio"), {QStringLiteral("launch"), file}, false, reportFailure);
@@ -403,27 +408,20 @@ private:
                                                  MessagesLocale());
         if (command.hidden) {
             // A hidden entry is one the user deleted: as if there were none.
-            FailLater(id.isEmpty() ? QStringLiteral("Не удалось запустить %1: описание %2 "
-                                                    "удалено (Hidden=true).")
-                                         .arg(what, file)
-                                   : QStringLiteral("Не удалось запустить %1: не найдено описание "
-                                                    "программы %2.")
-                                         .arg(what, id));
+            FailLater(id.isEmpty() ? what.Failure(ShellFailure::Kind::EntryHidden, file)
+                                   : what.Failure(ShellFailure::Kind::EntryNotFound, id));
             return;
         }
         if (command.argv.isEmpty()) {
-            FailLater(QStringLiteral("Не удалось запустить %1: в описании %2 нет команды запуска.")
-                          .arg(what, file));
+            FailLater(what.Failure(ShellFailure::Kind::EntryWithoutCommand, file));
             return;
         }
         if (!command.tryExec.isEmpty() && !Installed(command.tryExec)) {
-            FailLater(QStringLiteral("Не удалось запустить %1: в системе нет программы %2.")
-                          .arg(what, command.tryExec));
+            FailLater(what.Failure(ShellFailure::Kind::ProgramMissing, command.tryExec));
             return;
         }
         if (!command.workingDirectory.isEmpty() && !QFileInfo(command.workingDirectory).isDir()) {
-            FailLater(QStringLiteral("Не удалось запустить %1: нет папки %2.")
-                          .arg(what, command.workingDirectory));
+            FailLater(what.Failure(ShellFailure::Kind::FolderMissing, command.workingDirectory));
             return;
         }
         if (command.terminal)
@@ -437,8 +435,7 @@ private:
         process.setWorkingDirectory(command.workingDirectory);
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
-            FailLater(QStringLiteral("Не удалось запустить %1: программа %2 не запускается.")
-                          .arg(what, process.program()));
+            FailLater(what.Failure(ShellFailure::Kind::ProgramWontStart, process.program()));
     }
 
     QObject processes_;  // parent of the openers still running

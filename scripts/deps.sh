@@ -3,8 +3,10 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libxcb1-dev
-        libgl-dev fonts-dejavu-core fonts-liberation2 shared-mime-info)
+# Qt's translation tools (lupdate, lrelease, and their CMake package) build the English
+# translation.
+common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-tools-dev
+        qt6-l10n-tools libxcb1-dev libgl-dev fonts-dejavu-core fonts-liberation2 shared-mime-info)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
 # tools for the end-to-end tests, the fuzz and Windows toolchains, strace for the durability test,

@@ -1,5 +1,5 @@
 // Reading and writing "list.link", and knowing whether the file still holds what the list was
-// loaded from. Errors carry the user-visible text with the full path and the system's reason.
+// loaded from. Errors carry the full path and the system's reason.
 #include "LinkFile.h"
 
 #include <algorithm>
@@ -42,18 +42,35 @@ std::string Reason(const std::string& message) {
     return reason;
 }
 
-[[noreturn]] void Fail(const char* what, const std::filesystem::path& path,
+[[noreturn]] void Fail(LinkFileError::Kind what, const std::filesystem::path& path,
                        const std::string& why) {
-    throw LinkFileError(std::string(what) + " \"" + FullPath(path) + "\". " + Reason(why));
+    throw LinkFileError(what, FullPath(path), Reason(why));
 }
 
-// Inside a catch block: a system error becomes the user's message; anything else goes on as it is.
-[[noreturn]] void RethrowAsFileError(const char* what, const std::filesystem::path& path) {
+// Inside a catch block: a system error becomes a LinkFileError; anything else goes on as it is.
+[[noreturn]] void RethrowAsFileError(LinkFileError::Kind what, const std::filesystem::path& path) {
     try {
         throw;
     } catch (const std::system_error& e) {
         Fail(what, path, e.code().message());
     }
+}
+
+std::string Describe(LinkFileError::Kind kind, const std::string& subject,
+                     const std::string& reason) {
+    switch (kind) {
+        case LinkFileError::Kind::CannotOpen:
+            return "Cannot open file \"" + subject + "\". " + reason;
+        case LinkFileError::Kind::CannotCreate:
+            return "Cannot create file \"" + subject + "\". " + reason;
+        case LinkFileError::Kind::FolderRefused:
+            return "No file can be created in folder \"" + subject + "\". " + reason;
+        case LinkFileError::Kind::ListChanged:
+            return "The list file was changed by another program; the list was read again";
+        case LinkFileError::Kind::IndexOutOfBounds:
+            return "List index out of bounds (" + subject + ")";
+    }
+    return {};
 }
 
 std::int64_t NowNs() {
@@ -140,9 +157,13 @@ void Apply(EntryList& list, const Change& change, std::size_t index) {
 
 }  // namespace
 
-ListChangedError::ListChangedError()
-    : LinkFileError(reinterpret_cast<const char*>(
-          u8"Файл списка изменён другой программой. Список перечитан, повторите действие")) {}
+LinkFileError::LinkFileError(Kind kind, std::string subject, std::string reason)
+    : std::runtime_error(Describe(kind, subject, reason)),
+      kind_(kind),
+      subject_(std::move(subject)),
+      reason_(std::move(reason)) {}
+
+ListChangedError::ListChangedError() : LinkFileError(Kind::ListChanged, {}) {}
 
 LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize)
     : path_(std::move(path)), maxSize_(maxSize) {}
@@ -152,7 +173,7 @@ void LinkFile::EnsureExists() const {
     try {
         platform::CreateUnlessPresent(path_);
     } catch (const std::system_error& e) {
-        Fail("Cannot create file", path_, e.code().message());
+        Fail(LinkFileError::Kind::CannotCreate, path_, e.code().message());
     }
 }
 
@@ -161,7 +182,8 @@ void LinkFile::Load(EntryList& list) const {
     try {
         platform::InputFile file(path_);
         const platform::FileIdentity identity = file.Identity();
-        if (identity.size > maxSize_) Fail("Cannot open file", path_, TooLarge(maxSize_));
+        if (identity.size > maxSize_)
+            Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
 
         // The size is only a hint (the file may change meanwhile); one spare byte lets a file of
         // the expected size end in a single read.
@@ -169,7 +191,7 @@ void LinkFile::Load(EntryList& list) const {
         auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
         std::size_t size = file.Read(bytes.get(), capacity);
         while (size == capacity) {  // the file has grown since its size was taken
-            if (size > maxSize_) Fail("Cannot open file", path_, TooLarge(maxSize_));
+            if (size > maxSize_) Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
             const std::size_t larger = static_cast<std::size_t>(
                 std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxSize_ + 1));
             auto grown = std::make_unique_for_overwrite<char[]>(larger);
@@ -186,7 +208,7 @@ void LinkFile::Load(EntryList& list) const {
     } catch (...) {
         // Whatever list the caller keeps, the file is not known to hold it.
         known_.reset();
-        RethrowAsFileError("Cannot open file", path_);
+        RethrowAsFileError(LinkFileError::Kind::CannotOpen, path_);
     }
 }
 
@@ -271,12 +293,12 @@ void LinkFile::Write(const EntryList& list, const std::function<void()>& beforeR
     } catch (const platform::FolderRefusedError& e) {
         // Not the list's own file: no file at all can be made beside it.
         known_.reset();
-        throw LinkFileError(reinterpret_cast<const char*>(u8"Список нельзя сохранить в папке \"") +
-                            FolderPath(e.folder()) + "\". " + Reason(e.code().message()));
+        throw LinkFileError(LinkFileError::Kind::FolderRefused, FolderPath(e.folder()),
+                            Reason(e.code().message()));
     } catch (...) {
         // The list holds what the file does not: the next look must read the file.
         known_.reset();
-        RethrowAsFileError("Cannot create file", path_);
+        RethrowAsFileError(LinkFileError::Kind::CannotCreate, path_);
     }
 }
 
@@ -284,7 +306,8 @@ bool LinkFile::Commit(EntryList& list, const Change& change) {
     std::string changedLine;
     if (change.kind == Change::Kind::Erase || change.kind == Change::Kind::Replace) {
         if (change.index >= list.size())
-            throw LinkFileError("List index out of bounds (" + std::to_string(change.index) + ")");
+            throw LinkFileError(LinkFileError::Kind::IndexOutOfBounds,
+                                std::to_string(change.index));
         changedLine = list[change.index];
     }
     Apply(list, change, change.index);
@@ -307,7 +330,7 @@ bool LinkFile::Merge(EntryList& list, const Change& change, const std::string& c
                 return round > 1;
             }
         } catch (const std::system_error& e) {
-            Fail("Cannot open file", path_, e.code().message());
+            Fail(LinkFileError::Kind::CannotOpen, path_, e.code().message());
         }
         Load(current);
 

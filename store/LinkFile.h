@@ -15,10 +15,29 @@
 
 namespace trevalo::store {
 
-// Raised for every failure to read or write the file; the message is shown to the user as is.
+// Raised for every failure to read or write the file: what failed, with its particulars, for the
+// windows to word; what() is an English description for logs and tools.
 class LinkFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind {
+        CannotOpen,        // reading the file `subject` failed for `reason`
+        CannotCreate,      // writing the file `subject` failed for `reason`
+        FolderRefused,     // no file can be made in the folder `subject`, for `reason`
+        ListChanged,       // see ListChangedError
+        IndexOutOfBounds,  // a change named the entry `subject`, which the list does not have
+    };
+
+    // `subject` and `reason` in UTF-8; `reason` without a final full stop.
+    LinkFileError(Kind kind, std::string subject, std::string reason = {});
+
+    Kind kind() const { return kind_; }
+    const std::string& subject() const { return subject_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    Kind kind_;
+    std::string subject_;
+    std::string reason_;
 };
 
 // Raised when another program changed the file so that the user's change no longer applies: the

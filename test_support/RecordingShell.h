@@ -2,6 +2,7 @@
 // whatever the test set, so that windows can be driven without launching anything.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,25 +27,25 @@ public:
 
     void ShellOpen(NativeWindowId owner, std::string_view target) override {
         opened.push_back({owner, std::string(target)});
-        if (!failureOnOpen.empty()) ReportFailure(failureOnOpen);
+        if (failureOnOpen) ReportFailure(*failureOnOpen);
     }
     void OpenFixed(NativeWindowId owner, FixedTarget target) override {
         fixedOpened.push_back({owner, target});
-        if (!failureOnOpen.empty()) ReportFailure(failureOnOpen);
+        if (failureOnOpen) ReportFailure(*failureOnOpen);
     }
     bool IsConnected() override {
         ++connectionQueries;
         return connected;
     }
 
-    // Delivers `message` to the failure handler as the real shell would.
-    void SimulateFailure(const std::string& message) const { ReportFailure(message); }
+    // Delivers `failure` to the failure handler as the real shell would.
+    void SimulateFailure(const ShellFailure& failure) const { ReportFailure(failure); }
 
     std::vector<Opened> opened;
     std::vector<FixedOpened> fixedOpened;
     bool connected = false;
     int connectionQueries = 0;
-    std::string failureOnOpen;  // when set, every open reports it
+    std::optional<ShellFailure> failureOnOpen;  // when set, every open reports it
 };
 
 }  // namespace trevalo::platform

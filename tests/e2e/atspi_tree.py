@@ -7,8 +7,10 @@ Each WINDOW is a caption, or CAPTION=MESSAGE for a notice that must show MESSAGE
 Waits until the program with process id PID shows exactly these windows, writes their tree to
 DUMP_FILE and standard output (one line per object: role, name, actions, text, labels), then
 exits 0 when every check holds and 1, naming each failure, when one does not.
+Names must be Russian; with ATSPI_EXPECT_LANGUAGE=en in the environment, English instead.
 """
 
+import os
 import re
 import sys
 import time
@@ -16,7 +18,9 @@ import time
 import pyatspi
 
 # Captions that are the control's own text, not words of the interface's language.
-FIXED_NAMES = {"Ok", "Internet Explorer", "Trevalo"}
+FIXED_NAMES = {"Ok", "Internet Explorer", "Trevalo", "Information"}
+ENGLISH = os.environ.get("ATSPI_EXPECT_LANGUAGE") == "en"
+SEARCH_NAME = "Search" if ENGLISH else "Поиск"
 # Qt's objectName style, which must never reach a listener.
 OBJECT_NAME = re.compile(r"^(Form|Label|Image|SpeedButton|Edit|Timer|Rbutton|LButton|menu|slide|"
                          r"name|url|Message)\d*$")
@@ -92,7 +96,11 @@ def describe(node, depth):
 
 
 def good_name(name):
-    return bool(name) and (CYRILLIC.search(name) is not None or name in FIXED_NAMES)
+    if not name:
+        return False
+    if ENGLISH:
+        return CYRILLIC.search(name) is None and re.search(r"[A-Za-z]", name) is not None
+    return CYRILLIC.search(name) is not None or name in FIXED_NAMES
 
 
 def check_window(window, problems):
@@ -115,10 +123,10 @@ def check_window(window, problems):
                 problems.append(f"{where}: a list item read as more than its name")
             continue
         if not good_name(name):
-            problems.append(f"{where} has no Russian name")
+            problems.append(f"{where} has no {'English' if ENGLISH else 'Russian'} name")
         if role in BUTTON_ROLES and "Press" not in actions(node) and "press" not in actions(node):
             problems.append(f"{where} cannot be pressed")
-        if role in FIELD_ROLES and not labels_of(node) and name != "Поиск":
+        if role in FIELD_ROLES and not labels_of(node) and name != SEARCH_NAME:
             problems.append(f"{where} is tied to no label")
         if role == pyatspi.ROLE_LABEL:
             labels.append(name)

@@ -919,13 +919,7 @@ read_tree() {
 # of a private session bus (the case runs under dbus-run-session). With E2E_TREE_DUMP set, the tree
 # read is also written to that file.
 case_accessibility_tree() {
-    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || fail "no session bus: run the case under dbus-run-session"
-    write_list "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
-    [[ -z ${E2E_TREE_DUMP:-} ]] || rm -f "$E2E_TREE_DUMP"
-    start_x
-    dbus-update-activation-environment DISPLAY="$DISPLAY" 2>/dev/null || true
-    APP_ENV=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
-    start_app
+    start_with_screen_reader "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
     open_list
     click_search
     type_text "Ж"
@@ -951,6 +945,49 @@ case_accessibility_tree() {
     [[ -z ${E2E_TREE_DUMP:-} ]] || echo "the tree read is in $E2E_TREE_DUMP"
 }
 
+# start_with_screen_reader NAME TARGET...: the program on the list of these links, its
+# accessibility tree readable on the private session bus, with the variables in APP_ENV added.
+start_with_screen_reader() {
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || fail "no session bus: run the case under dbus-run-session"
+    write_list "$@"
+    [[ -z ${E2E_TREE_DUMP:-} ]] || rm -f "$E2E_TREE_DUMP"
+    start_x
+    dbus-update-activation-environment DISPLAY="$DISPLAY" 2>/dev/null || true
+    APP_ENV+=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
+    start_app
+}
+
+# The same windows for a user whose language is English: every word a screen reader reads, and
+# every caption, in English (the tree check then refuses Russian names).
+case_accessibility_tree_in_english() {
+    APP_ENV=(LANGUAGE=en)
+    export ATSPI_EXPECT_LANGUAGE=en
+    start_with_screen_reader "Mail" "mail.example" "News" "news.example"
+    open_list
+    click_search
+    type_text "Q"
+    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    read_tree "the list open and the not-found notice" Trevalo "Message=No link matches the query"
+
+    press Return  # "Ok"
+    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
+    click_item 1
+    click_delete_button
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    read_tree "the delete confirmation" Trevalo \
+        "Confirmation=Do you really want to delete the selected link"
+
+    press Escape  # "No"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    expect_list_links "Mail" "mail.example" "News" "news.example"
+    click_add_picture
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    click_editor 156 165  # "Add link" with both fields empty
+    expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
+    read_tree "the editor and the empty-fields notice" Trevalo Link \
+        "Message=Enter the link's name and address, or press the close button"
+}
+
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
 
 if (($# != 1)); then
@@ -960,7 +997,7 @@ fi
 declare -F "case_$1" >/dev/null || { echo "no case $1; the cases are:" >&2; cases >&2; exit 2; }
 E2E_CASE=$1
 # The screen reader check needs a session bus of its own, with the accessibility bus it starts.
-if [[ $1 == accessibility_tree && -z ${E2E_PRIVATE_BUS:-} ]]; then
+if [[ $1 == accessibility_tree* && -z ${E2E_PRIVATE_BUS:-} ]]; then
     exec env E2E_PRIVATE_BUS=1 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$1"
 fi
 # shellcheck source=harness.sh

@@ -15,6 +15,7 @@
 
 #include "EventLoopWait.h"
 #include "TestFiles.h"
+#include "app/Failures.h"
 #include "platform/Shell.h"
 
 namespace trevalo::platform::test {
@@ -90,7 +91,9 @@ protected:
         fs::create_directories(work_);
         QDir::setCurrent(QString::fromStdString(work_.string()));
         shell_ = CreateSystemShell();
-        shell_->SetFailureHandler([this](const std::string& m) { failures_.push_back(m); });
+        shell_->SetFailureHandler([this](const ShellFailure& failure) {
+            failures_.push_back(app::Worded(failure).toStdString());
+        });
     }
     ~ShellLinuxTest() override {
         Settle();

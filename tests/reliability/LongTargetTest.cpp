@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Scratch.h"
+#include "app/Failures.h"
 #include "platform/Shell.h"
 #include "tests/platform/EventLoopWait.h"
 
@@ -37,7 +38,9 @@ protected:
         oldPath_ = path ? path : "";
         ::setenv("PATH", ((dir_.path() / "bin").string() + ":" + oldPath_).c_str(), 1);
         shell_ = platform::CreateSystemShell();
-        shell_->SetFailureHandler([this](const std::string& m) { failures_.push_back(m); });
+        shell_->SetFailureHandler([this](const platform::ShellFailure& failure) {
+            failures_.push_back(app::Worded(failure).toStdString());
+        });
     }
     void TearDown() override {
         shell_.reset();

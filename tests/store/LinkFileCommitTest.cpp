@@ -203,13 +203,12 @@ TEST_F(LinkFileTest, UnchangedTellsWhetherAnotherProgramWrote) {
     EXPECT_FALSE(file.Unchanged());
 }
 
-// The conflict is reported in the program's error box like any file error, in Russian.
-TEST(ListChangedErrorTest, IsAFileErrorWithARussianMessage) {
+// The conflict is reported in the program's error box like any file error.
+TEST(ListChangedErrorTest, IsAFileErrorOfItsOwnKind) {
     const ListChangedError error;
     const LinkFileError& asFileError = error;
-    EXPECT_EQ(std::string(asFileError.what()),
-              reinterpret_cast<const char*>(
-                  u8"Файл списка изменён другой программой. Список перечитан, повторите действие"));
+    EXPECT_EQ(asFileError.kind(), LinkFileError::Kind::ListChanged);
+    EXPECT_STRNE(asFileError.what(), "");
 }
 
 // A save writes a large list in pieces; lines cross the pieces' edges and one is longer than a

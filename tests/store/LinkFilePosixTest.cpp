@@ -76,20 +76,21 @@ TEST_F(LinkFileTest, AWriteProtectedListIsNeverChanged) {
     }
 }
 
-// When the folder takes no new file, the message says so by the folder's name.
+// When the folder takes no new file, the error says so by the folder's name.
 TEST_F(LinkFileTest, AFolderThatTakesNoFileIsNamed) {
     Write(Path(), MakeEntry("old", "kept") + "\r\n");
     ASSERT_EQ(::chown(Path().c_str(), test::kOrdinaryUid, test::kOrdinaryGid), 0);
-    const std::string message = test::AsOrdinaryUser([&] {
+    const std::string failure = test::AsOrdinaryUser([&] {
         try {
             LinkFile(Path()).Save({MakeEntry("new", "lost")});
             return std::string("saved");
         } catch (const LinkFileError& e) {
-            return std::string(e.what());
+            return std::to_string(static_cast<int>(e.kind())) + " " + e.subject() + " " +
+                   e.reason();
         }
     });
-    EXPECT_EQ(message,
-              "Список нельзя сохранить в папке \"" + dir_.string() + "\". Permission denied");
+    EXPECT_EQ(failure, std::to_string(static_cast<int>(LinkFileError::Kind::FolderRefused)) + " " +
+                           dir_.string() + " Permission denied");
     EXPECT_EQ(Read(Path()), MakeEntry("old", "kept") + "\r\n");
 }
 

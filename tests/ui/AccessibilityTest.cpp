@@ -97,16 +97,19 @@ TEST_F(AccessibilityTest, EveryWindowAndControlHasARoleARussianNameAndItsAction)
                   {"name", R::EditableText, "Имя ссылки", false},
                   {"url", R::EditableText, "Адрес ссылки", false}});
     ExpectWindow(fillInNotice, R::Dialog, "Сообщение",
-                 {{"Message", R::StaticText,
+                 {{"Caption", R::StaticText, "Information", false},
+                  {"Message", R::StaticText,
                    "Введите имя закладки и адрес или нажмите кнопку закрыть", false},
                   {"SpeedButton1", R::Button, "Ok", true}});
     ExpectWindow(
         confirmation, R::Dialog, "Подтверждение",
-        {{"Message", R::StaticText, "Вы действительно хотите удалить выделенную закладку", false},
+        {{"Caption", R::StaticText, "Information", false},
+         {"Message", R::StaticText, "Вы действительно хотите удалить выделенную закладку", false},
          {"SpeedButton1", R::Button, "Да", true},
          {"SpeedButton2", R::Button, "Нет", true}});
     ExpectWindow(notFoundNotice, R::Dialog, "Сообщение",
-                 {{"Message", R::StaticText, "Запрос не соответствует", false},
+                 {{"Caption", R::StaticText, "Information", false},
+                  {"Message", R::StaticText, "Запрос не соответствует", false},
                   {"SpeedButton1", R::Button, "Ok", true}});
 }
 

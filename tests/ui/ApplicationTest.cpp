@@ -11,6 +11,7 @@
 
 #include "UiFixture.h"
 #include "app/ErrorMessages.h"
+#include "store/LinkFile.h"
 #include "ui/common/Handlers.h"
 
 namespace trevalo::test {
@@ -123,10 +124,40 @@ TEST_F(ErrorHandlerTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
 
 TEST_F(ErrorHandlerTest, TheShellsFailureReportsUseTheSameBox) {
     App().ReportFailuresOf(shell);
-    shell.SimulateFailure("Не удалось открыть «/нет/такого»");
+    shell.SimulateFailure({platform::ShellFailure::Kind::NoSuchFile, "/нет/такого", {}, {}});
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].text, QString::fromUtf8("Не удалось открыть «/нет/такого»."));
+    EXPECT_EQ(errors[0].text,
+              QString::fromUtf8("Не удалось открыть \"/нет/такого\": такого файла или папки нет."));
     EXPECT_EQ(errors[0].caption, QStringLiteral("ui_tests"));
+}
+
+// The file errors keep the runtime's English wording, the same as their what(); the two that are
+// the program's own are in the interface's language.
+TEST_F(ErrorHandlerTest, FileErrorsAreWordedByTheirKind) {
+    using Kind = store::LinkFileError::Kind;
+    const struct {
+        store::LinkFileError error;
+        const char* shown;
+    } cases[] = {
+        {{Kind::CannotOpen, "/home/u/list.link", "Permission denied"},
+         "Cannot open file \"/home/u/list.link\". Permission denied."},
+        {{Kind::CannotCreate, "/home/u/%1 list.link", "File too large"},
+         "Cannot create file \"/home/u/%1 list.link\". File too large."},
+        {{Kind::IndexOutOfBounds, "7"}, "List index out of bounds (7)"},
+        {{Kind::FolderRefused, "/home/u/Папка", "Permission denied"},
+         "Список нельзя сохранить в папке \"/home/u/Папка\". Permission denied."},
+        {store::ListChangedError(),
+         "Файл списка изменён другой программой. Список перечитан, повторите действие."},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        ui::RunHandler([&c] { throw c.error; });
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, QString::fromUtf8(c.shown));
+        if (c.error.kind() != Kind::FolderRefused && c.error.kind() != Kind::ListChanged) {
+            EXPECT_EQ(errors[0].text, app::ErrorText(QString::fromUtf8(c.error.what())));
+        }
+    }
 }
 
 TEST_F(ErrorHandlerTest, TheBoxShowsItsTextAsPlainText) {

@@ -53,7 +53,7 @@ TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
     AnsiLineEdit field(-1, nullptr);
     field.show();
     auto hintShown = [] {
-        return QToolTip::isVisible() && QToolTip::text() == AnsiLineEdit::RefusedHint;
+        return QToolTip::isVisible() && QToolTip::text() == AnsiLineEdit::RefusedHint();
     };
     struct Case {
         const char* what;

@@ -102,18 +102,25 @@ void AnsiLineEdit::DropShortened() {
     setToolTip(ownToolTip_);
 }
 
-// "из 21 символа", "из 5 символов": after "из" the count takes one of two forms.
+QString AnsiLineEdit::RefusedHint() {
+    return tr("Эти символы нельзя сохранить в списке ссылок");
+}
+
+// "из 21 символа", "из 5 символов": after "из" the count takes one of two forms. Only texts
+// longer than LongestShown are shortened, so a language with the one form for a single thing
+// needs only its other one.
 QString AnsiLineEdit::ShortenedHint(std::size_t length) {
     const bool one = length % 10 == 1 && length % 100 != 11;
-    return QStringLiteral("Показаны начало и конец текста из %1 %2; изменить его здесь нельзя")
+    return tr("Показаны начало и конец текста из %1 %2; изменить его здесь нельзя")
         .arg(length)
-        .arg(one ? QStringLiteral("символа") : QStringLiteral("символов"));
+        .arg(one ? tr("символа", "after a count ending in 1, except 11")
+                 : tr("символов", "after any other count"));
 }
 
 // Typed or pasted characters vanished: say why, at the field.
 void AnsiLineEdit::OnRefused() {
     if (settingBytes_) return;
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), RefusedHint, this);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), RefusedHint(), this);
 }
 
 // Typing may not go past the limit, nor past a longer text that was set. Without a limit, not even

@@ -34,8 +34,7 @@ public:
     int TypedLimit() const { return typedLimit_; }
 
     // The tool tip shown when typed or pasted characters were refused.
-    static inline const QString RefusedHint =
-        QStringLiteral("Эти символы нельзя сохранить в списке ссылок");
+    static QString RefusedHint();
 
     // The tool tip of a shortened text of `length` characters.
     static QString ShortenedHint(std::size_t length);

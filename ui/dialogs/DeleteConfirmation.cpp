@@ -7,14 +7,13 @@ namespace trevalo::ui {
 
 DeleteConfirmation::DeleteConfirmation() : DialogWindow(QSize(235, 124), QPoint(0, 0)) {
     setObjectName(QStringLiteral("Form4"));
-    setWindowTitle(QStringLiteral("Подтверждение"));
+    setWindowTitle(tr("Подтверждение"));
     CentreOnDesktopWhenFirstShown();
     AddSkin(QStringLiteral(":/skins/delete-confirmation.svg"), QSize(240, 129), false);
-    AddMessage({QStringLiteral("Вы действительно хотите"), QStringLiteral("удалить выделенную"),
-                QStringLiteral("закладку")},
-               {50, 43});
-    yesButton_ = AddButton("SpeedButton1", QStringLiteral("Да"), {64, 88, 49, 17});
-    noButton_ = AddButton("SpeedButton2", QStringLiteral("Нет"), {128, 88, 49, 17});
+    AddCaption(tr("Information"), {10, 16});
+    AddMessage({tr("Вы действительно хотите"), tr("удалить выделенную"), tr("закладку")}, {50, 43});
+    yesButton_ = AddButton("SpeedButton1", tr("Да"), {64, 88, 49, 17});
+    noButton_ = AddButton("SpeedButton2", tr("Нет"), {128, 88, 49, 17});
     connect(yesButton_, &FlatButton::clicked, this, &DeleteConfirmation::Confirmed);
     connect(noButton_, &FlatButton::clicked, this, &DeleteConfirmation::Refused);
 }

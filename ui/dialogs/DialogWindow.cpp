@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 
 #include "ui/common/FlatButton.h"
 #include "ui/common/Fonts.h"
@@ -14,10 +15,51 @@
 #include "ui/common/WindowStack.h"
 
 namespace trevalo::ui {
+namespace {
+
+// Text drawn the way the SVG renderer draws text, to sit with the skin's artwork: laid out at 100
+// pixels and scaled down to the font's size, so that its outlines are neither hinted nor snapped
+// to the pixel grid.
+class SkinText final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        constexpr int LaidOutSize = 100;
+        QFont large = font();
+        large.setPixelSize(LaidOutSize);
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(large);
+        painter.translate(0, QFontMetricsF(font()).ascent());
+        const qreal shrink = static_cast<qreal>(font().pixelSize()) / LaidOutSize;
+        painter.scale(shrink, shrink);
+        painter.drawText(QPointF(0, 0), text());
+    }
+};
+
+}  // namespace
 
 void DialogWindow::Open() {
     if (QWidget* first = FirstFocus()) first->setFocus(Qt::OtherFocusReason);
     WindowStack::Instance().Show(this);
+}
+
+QLabel* DialogWindow::AddCaption(const QString& text, QPoint baseline) {
+    auto* caption = new SkinText(text, this);
+    caption->setObjectName(QStringLiteral("Caption"));
+    QFont font = UiFont(QStringLiteral("DejaVu Sans"), 12);
+    font.setBold(true);
+    caption->setFont(font);
+    caption->setTextFormat(Qt::PlainText);
+    QPalette colours = caption->palette();
+    PaintAllGroups(colours, QPalette::WindowText, Qt::white);
+    caption->setPalette(colours);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    caption->adjustSize();
+    caption->move(baseline.x(), baseline.y() - QFontMetrics(font).ascent());
+    return caption;
 }
 
 QLabel* DialogWindow::AddMessage(const QStringList& lines, QPoint firstBaseline) {

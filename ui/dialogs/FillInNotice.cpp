@@ -7,13 +7,13 @@ namespace trevalo::ui {
 
 FillInNotice::FillInNotice() : DialogWindow(QSize(220, 122), QPoint(0, 0)) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Сообщение"));
+    setWindowTitle(tr("Сообщение"));
     CentreOnDesktopWhenFirstShown();
     AddSkin(QStringLiteral(":/skins/fill-in-notice.svg"), QSize(227, 129), false);
-    AddMessage({QStringLiteral("Введите имя закладки и"), QStringLiteral("адрес или нажмите"),
-                QStringLiteral("кнопку закрыть")},
+    AddCaption(tr("Information"), {10, 16});
+    AddMessage({tr("Введите имя закладки и"), tr("адрес или нажмите"), tr("кнопку закрыть")},
                {50, 43});
-    okButton_ = AddButton("SpeedButton1", QStringLiteral("Ok"), {88, 88, 57, 22});
+    okButton_ = AddButton("SpeedButton1", tr("Ok"), {88, 88, 57, 22});
     connect(okButton_, &FlatButton::clicked, this, &FillInNotice::Acknowledged);
 }
 

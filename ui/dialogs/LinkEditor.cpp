@@ -16,8 +16,6 @@
 namespace trevalo::ui {
 namespace {
 
-const QString AddCaption = QStringLiteral("Добавить ссылку");
-const QString UpdateCaption = QStringLiteral("Обновить ссылку");
 const QString Fill = QStringLiteral("ttp://www.");
 const QString FilledByH = QStringLiteral("http://www.");
 // A whole address typed after the fill ("https://…", "http://…") reaches this first.
@@ -27,18 +25,18 @@ const QString TypedSchemeAfterFill = QStringLiteral("http://www.ttp");
 
 LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("Ссылка"));
+    setWindowTitle(tr("Ссылка"));
 
     skin_ = AddSkin(QStringLiteral(":/skins/link-editor.svg"), QSize(299, 188), true);
-    actionButton_ = AddButton("SpeedButton1", AddCaption, {104, 157, 105, 17});
+    actionButton_ = AddButton("SpeedButton1", QString(), {104, 157, 105, 17});
+    SetMode(Mode::Add);
     closeButton_ = AddButton("SpeedButton2", QString(), {272, 8, 18, 18});
     closeButton_->SetGlyph(QStringLiteral(":/skins/close-editor.svg"), QSize(18, 18));
-    closeButton_->setToolTip(QStringLiteral("Закрыть"));
-    closeButton_->setAccessibleName(QStringLiteral("Закрыть"));
+    closeButton_->setToolTip(tr("Закрыть"));
+    closeButton_->setAccessibleName(tr("Закрыть"));
 
-    nameLabel_ = Place<QLabel>(this, "Label1", {125, 48, 63, 13}, QStringLiteral("Имя ссылки"));
-    addressLabel_ =
-        Place<QLabel>(this, "Label2", {120, 96, 72, 13}, QStringLiteral("Адрес ссылки"));
+    nameLabel_ = Place<QLabel>(this, "Label1", {125, 48, 63, 13}, tr("Имя ссылки"));
+    addressLabel_ = Place<QLabel>(this, "Label2", {120, 96, 72, 13}, tr("Адрес ссылки"));
     // Labels fit their captions, whatever the stand-in font's width.
     nameLabel_->adjustSize();
     addressLabel_->adjustSize();
@@ -74,11 +72,12 @@ void LinkEditor::Open(Mode mode, std::string_view name, std::string_view target)
 }
 
 LinkEditor::Mode LinkEditor::CurrentMode() const {
-    return actionButton_->text() == UpdateCaption ? Mode::Update : Mode::Add;
+    return mode_;
 }
 
 void LinkEditor::SetMode(Mode mode) {
-    actionButton_->setText(mode == Mode::Update ? UpdateCaption : AddCaption);
+    mode_ = mode;
+    actionButton_->setText(mode == Mode::Update ? tr("Обновить ссылку") : tr("Добавить ссылку"));
 }
 
 void LinkEditor::ClearFields() {

@@ -23,7 +23,7 @@ class Picture;
 class LinkEditor final : public DialogWindow {
     Q_OBJECT
 public:
-    // Shown as the action button's caption, which stays until the next opener sets a mode.
+    // Shown by the action button's caption; stays until the next opener sets a mode.
     enum class Mode { Add, Update };
 
     LinkEditor();
@@ -62,6 +62,7 @@ private:
     QLabel* addressLabel_;
     AnsiLineEdit* nameField_;
     AnsiLineEdit* addressField_;
+    Mode mode_ = Mode::Add;
     // The address field holds the fill, possibly followed by the start of "ttp".
     bool justFilled_ = false;
 

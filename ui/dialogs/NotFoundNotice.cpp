@@ -7,10 +7,11 @@ namespace trevalo::ui {
 
 NotFoundNotice::NotFoundNotice() : DialogWindow(QSize(206, 124), QPoint(510, 421)) {
     setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Сообщение"));
+    setWindowTitle(tr("Сообщение"));
     AddSkin(QStringLiteral(":/skins/not-found-notice.svg"), QSize(209, 129), false);
-    AddMessage({QStringLiteral("Запрос не"), QStringLiteral("соответствует")}, {50, 47});
-    okButton_ = AddButton("SpeedButton1", QStringLiteral("Ok"), {80, 80, 57, 22});
+    AddCaption(tr("Information"), {10, 16});
+    AddMessage({tr("Запрос не"), tr("соответствует")}, {50, 47});
+    okButton_ = AddButton("SpeedButton1", tr("Ok"), {80, 80, 57, 22});
     connect(okButton_, &FlatButton::clicked, this, &NotFoundNotice::Acknowledged);
 }
 

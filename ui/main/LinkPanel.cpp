@@ -54,18 +54,18 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     : window_(window), shell_(shell) {
     QWidget* on = &window;
 
-    openListPicture_ = PlacePicture(on, "Rbutton", {152, 290, 31, 12}, "open-list.svg",
-                                    QStringLiteral("Открыть меню"));
+    openListPicture_ =
+        PlacePicture(on, "Rbutton", {152, 290, 31, 12}, "open-list.svg", tr("Открыть меню"));
     // Exactly over the open-list picture, which it replaces while shown.
-    closeListPicture_ = PlacePicture(on, "LButton", {152, 290, 31, 12}, "close-list.svg",
-                                     QStringLiteral("Закрыть меню"));
+    closeListPicture_ =
+        PlacePicture(on, "LButton", {152, 290, 31, 12}, "close-list.svg", tr("Закрыть меню"));
     closeListPicture_->hide();
-    addLinkPicture_ = PlacePicture(on, "Image3", {182, 342, 20, 20}, "add-link.svg",
-                                   QStringLiteral("Добавить ссылку"));
+    addLinkPicture_ =
+        PlacePicture(on, "Image3", {182, 342, 20, 20}, "add-link.svg", tr("Добавить ссылку"));
     deleteLinkButton_ =
-        Place<FlatButton>(on, "SpeedButton5", {40, 168, 121, 17}, QStringLiteral("Удалить ссылку"));
+        Place<FlatButton>(on, "SpeedButton5", {40, 168, 121, 17}, tr("Удалить ссылку"));
     editLinkButton_ =
-        Place<FlatButton>(on, "SpeedButton6", {40, 192, 121, 17}, QStringLiteral("Править ссылку"));
+        Place<FlatButton>(on, "SpeedButton6", {40, 192, 121, 17}, tr("Править ссылку"));
 
     // The model lives as long as the list that shows it.
     model_ = new EntryListModel(nullptr);
@@ -86,11 +86,11 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     PaintAllGroups(listColours, QPalette::Midlight, QColor(212, 208, 200));
     list_->setPalette(listColours);
     list_->setFont(BaseFont());
-    list_->setAccessibleName(QStringLiteral("Ссылки"));
+    list_->setAccessibleName(tr("Ссылки"));
 
     searchField_ = Place<AnsiLineEdit>(on, "Edit", {40, 256, 121, 18}, 30);
-    searchField_->setToolTip(QStringLiteral("Поиск"));
-    searchField_->setAccessibleName(QStringLiteral("Поиск"));
+    searchField_->setToolTip(tr("Поиск"));
+    searchField_->setAccessibleName(tr("Поиск"));
     searchField_->setFixedHeight(18);
     QPalette fieldColours = searchField_->palette();
     PaintAllGroups(fieldColours, QPalette::Base, QColor(218, 222, 241));

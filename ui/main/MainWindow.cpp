@@ -23,17 +23,32 @@ constexpr int StripHeight = 17;
 
 struct QuickLaunchButton {
     const char* objectName;
-    const char* caption;  // UTF-8
+    const char* caption;  // UTF-8, translated in MainWindow's context
     QRect geometry;
     platform::FixedTarget target;
 };
 
 constexpr QuickLaunchButton QuickLaunchButtons[] = {
-    {"SpeedButton1", "Текущий каталог", {40, 72, 121, 17}, platform::FixedTarget::WorkingDirectory},
-    {"SpeedButton2", "Запустить Блокнот", {40, 96, 121, 17}, platform::FixedTarget::TextEditor},
-    {"SpeedButton3", "Системный диск", {40, 120, 121, 17}, platform::FixedTarget::SystemRoot},
-    {"SpeedButton4", "Папка Документы", {40, 144, 121, 17}, platform::FixedTarget::Documents},
-    {"SpeedButton7", "Internet Explorer", {40, 216, 121, 17}, platform::FixedTarget::WebBrowser},
+    {"SpeedButton1",
+     QT_TRANSLATE_NOOP("trevalo::ui::MainWindow", "Текущий каталог"),
+     {40, 72, 121, 17},
+     platform::FixedTarget::WorkingDirectory},
+    {"SpeedButton2",
+     QT_TRANSLATE_NOOP("trevalo::ui::MainWindow", "Запустить Блокнот"),
+     {40, 96, 121, 17},
+     platform::FixedTarget::TextEditor},
+    {"SpeedButton3",
+     QT_TRANSLATE_NOOP("trevalo::ui::MainWindow", "Системный диск"),
+     {40, 120, 121, 17},
+     platform::FixedTarget::SystemRoot},
+    {"SpeedButton4",
+     QT_TRANSLATE_NOOP("trevalo::ui::MainWindow", "Папка Документы"),
+     {40, 144, 121, 17},
+     platform::FixedTarget::Documents},
+    {"SpeedButton7",
+     QT_TRANSLATE_NOOP("trevalo::ui::MainWindow", "Internet Explorer"),
+     {40, 216, 121, 17},
+     platform::FixedTarget::WebBrowser},
 };
 
 }  // namespace
@@ -46,16 +61,16 @@ MainWindow::MainWindow(platform::Shell& shell)
     // The skin first: everything else lies on it.
     skin_ = PlacePicture(this, "Image1", {0, 0, 400, 383}, "main-window.svg");
     panel_ = std::make_unique<LinkPanel>(*this, shell);
-    closePicture_ = PlacePicture(this, "Image2", {262, 342, 21, 22}, "close-program.svg",
-                                 QStringLiteral("Закрыть"));
+    closePicture_ =
+        PlacePicture(this, "Image2", {262, 342, 21, 22}, "close-program.svg", tr("Закрыть"));
     titleLabel_ = PlaceLabel(this, "Label1", {200, 10, 181, 29}, QStringLiteral("Trevalo"));
     QFont title = UiFont(QStringLiteral("Candara"), 24);
     title.setBold(true);
     title.setItalic(true);
     titleLabel_->setFont(title);
     PlaceQuickLaunchButtons();
-    indicatorPicture_ = PlacePicture(this, "Image4", {7, 22, 13, 13}, "connection.svg",
-                                     QStringLiteral("Состояние соединения"));
+    indicatorPicture_ =
+        PlacePicture(this, "Image4", {7, 22, 13, 13}, "connection.svg", tr("Состояние соединения"));
     statusStrip_ = PlacePicture(this, "slide", {32, 0, 129, 0}, "status-strip.svg");
     statusLabel_ = PlaceLabel(this, "Label2", {56, 2, 32, 13}, QStringLiteral("Label2"));
     statusLabel_->hide();
@@ -140,7 +155,7 @@ bool MainWindow::focusNextPrevChild(bool next) {
 
 void MainWindow::PlaceQuickLaunchButtons() {
     for (const auto& [objectName, caption, geometry, target] : QuickLaunchButtons) {
-        auto* button = Place<FlatButton>(this, objectName, geometry, QString::fromUtf8(caption));
+        auto* button = Place<FlatButton>(this, objectName, geometry, tr(caption));
         connect(button, &FlatButton::clicked, this, [this, target] {
             RunHandler([&] { shell_.OpenFixed(NativeWindowIdOf(*this), target); });
         });
@@ -154,8 +169,7 @@ void MainWindow::OnIndicatorPressed() {
 void MainWindow::OnIndicatorReleased(Qt::MouseButton button) {
     if (!indicatorPicture_->ReleaseLook(button)) return;
     const bool connected = shell_.IsConnected();
-    statusLabel_->setText(connected ? QStringLiteral("Соединение.")
-                                    : QStringLiteral("Нет соединения."));
+    statusLabel_->setText(connected ? tr("Соединение.") : tr("Нет соединения."));
     statusLabel_->adjustSize();
     statusStrip_->resize(statusStrip_->width(),
                          statusStrip_->height() == StripHeight ? 0 : StripHeight);

@@ -1,0 +1,309 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ru">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Лаунчер с личным списком ссылок: у каждой имя и цель — веб-адрес, документ, папка или программа. Список хранится в файле list.link в папке, из которой программа запущена.</source>
+        <translation>Launcher with a personal list of links: each has a name and a target, a web address, a document, a folder or a program. The list is kept in the file list.link in the folder the program is started in.</translation>
+    </message>
+</context>
+<context>
+    <name>Failures</name>
+    <message>
+        <source>текстовый редактор</source>
+        <translation>the text editor</translation>
+    </message>
+    <message>
+        <source>веб-браузер</source>
+        <translation>the web browser</translation>
+    </message>
+    <message>
+        <source>Cannot open file &quot;%1&quot;. %2</source>
+        <translation>Cannot open file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;. %2</source>
+        <translation>Cannot create file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Список нельзя сохранить в папке &quot;%1&quot;. %2</source>
+        <translation>The list cannot be saved in the folder &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Файл списка изменён другой программой. Список перечитан, повторите действие</source>
+        <translation>The list file was changed by another program. The list has been read again; please repeat the action</translation>
+    </message>
+    <message>
+        <source>List index out of bounds (%1)</source>
+        <translation>List index out of bounds (%1)</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;.</source>
+        <translation>Could not open &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;: он длиннее, чем система позволяет передать программе.</source>
+        <translation>Could not open &quot;%1&quot;: it is longer than the system lets a program be given.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;: в системе нет программы xdg-open (пакет xdg-utils).</source>
+        <translation>Could not open &quot;%1&quot;: the system has no xdg-open program (package xdg-utils).</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;: такого файла или папки нет.</source>
+        <translation>Could not open &quot;%1&quot;: there is no such file or folder.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;: нет программы, которая умеет это открывать.</source>
+        <translation>Could not open &quot;%1&quot;: no program can open it.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1.</source>
+        <translation>Could not start %1.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: в системе не выбрана программа по умолчанию.</source>
+        <translation>Could not start %1: the system has no default program chosen for it.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: не найдено описание программы %2.</source>
+        <translation>Could not start %1: the desktop entry %2 was not found.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: описание %2 удалено (Hidden=true).</source>
+        <translation>Could not start %1: the desktop entry %2 is deleted (Hidden=true).</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: в описании %2 нет команды запуска.</source>
+        <translation>Could not start %1: the desktop entry %2 has no command.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: в системе нет программы %2.</source>
+        <translation>Could not start %1: the program %2 is not installed.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: нет папки %2.</source>
+        <translation>Could not start %1: the folder %2 does not exist.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: программа %2 не запускается.</source>
+        <translation>Could not start %1: the program %2 does not start.</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
+</source>
+        <translation>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
+</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::app::Application</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::AnsiLineEdit</name>
+    <message>
+        <source>Эти символы нельзя сохранить в списке ссылок</source>
+        <translation>These characters cannot be stored in the list of links</translation>
+    </message>
+    <message>
+        <source>Показаны начало и конец текста из %1 %2; изменить его здесь нельзя</source>
+        <translation>Showing the start and end of a text of %1 %2; it cannot be changed here</translation>
+    </message>
+    <message>
+        <source>символа</source>
+        <comment>after a count ending in 1, except 11</comment>
+        <translation>characters</translation>
+    </message>
+    <message>
+        <source>символов</source>
+        <comment>after any other count</comment>
+        <translation>characters</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::DeleteConfirmation</name>
+    <message>
+        <source>Подтверждение</source>
+        <translation>Confirmation</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Вы действительно хотите</source>
+        <translation>Do you really want to</translation>
+    </message>
+    <message>
+        <source>удалить выделенную</source>
+        <translation>delete the selected</translation>
+    </message>
+    <message>
+        <source>закладку</source>
+        <translation>link</translation>
+    </message>
+    <message>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::FillInNotice</name>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Введите имя закладки и</source>
+        <translation>Enter the link&apos;s name and</translation>
+    </message>
+    <message>
+        <source>адрес или нажмите</source>
+        <translation>address, or press the</translation>
+    </message>
+    <message>
+        <source>кнопку закрыть</source>
+        <translation>close button</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::LinkEditor</name>
+    <message>
+        <source>Ссылка</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Имя ссылки</source>
+        <translation>Link name</translation>
+    </message>
+    <message>
+        <source>Адрес ссылки</source>
+        <translation>Link address</translation>
+    </message>
+    <message>
+        <source>Обновить ссылку</source>
+        <translation>Update link</translation>
+    </message>
+    <message>
+        <source>Добавить ссылку</source>
+        <translation>Add link</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::LinkPanel</name>
+    <message>
+        <source>Открыть меню</source>
+        <translation>Open the list</translation>
+    </message>
+    <message>
+        <source>Закрыть меню</source>
+        <translation>Close the list</translation>
+    </message>
+    <message>
+        <source>Добавить ссылку</source>
+        <translation>Add link</translation>
+    </message>
+    <message>
+        <source>Удалить ссылку</source>
+        <translation>Delete link</translation>
+    </message>
+    <message>
+        <source>Править ссылку</source>
+        <translation>Edit link</translation>
+    </message>
+    <message>
+        <source>Ссылки</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::MainWindow</name>
+    <message>
+        <source>Текущий каталог</source>
+        <translation>Current folder</translation>
+    </message>
+    <message>
+        <source>Запустить Блокнот</source>
+        <translation>Start Notepad</translation>
+    </message>
+    <message>
+        <source>Системный диск</source>
+        <translation>System drive</translation>
+    </message>
+    <message>
+        <source>Папка Документы</source>
+        <translation>Documents folder</translation>
+    </message>
+    <message>
+        <source>Internet Explorer</source>
+        <translation>Internet Explorer</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Состояние соединения</source>
+        <translation>Connection state</translation>
+    </message>
+    <message>
+        <source>Соединение.</source>
+        <translation>Connected.</translation>
+    </message>
+    <message>
+        <source>Нет соединения.</source>
+        <translation>Not connected.</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::NotFoundNotice</name>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Запрос не</source>
+        <translation>No link matches</translation>
+    </message>
+    <message>
+        <source>соответствует</source>
+        <translation>the query</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
+    </message>
+</context>
+</TS>
