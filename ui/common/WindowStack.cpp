@@ -100,21 +100,33 @@ void WindowStack::Show(SkinnedWindow* window) {
     Activated(window);
 }
 
-void WindowStack::Hide(SkinnedWindow* window) {
+SkinnedWindow* WindowStack::HideWithoutNotice(SkinnedWindow* window) {
     const bool wasActive = active_ == window;
     window->hide();
-    if (!wasActive) return;
+    if (!wasActive) return nullptr;
     active_ = nullptr;
-    if (SkinnedWindow* next = Topmost()) {
+    SkinnedWindow* next = Topmost();
+    if (next) {
         RequestActivation(next);
-        Activated(next);
+        MakeActive(next);
     }
+    return next;
+}
+
+void WindowStack::Hide(SkinnedWindow* window) {
+    if (SkinnedWindow* next = HideWithoutNotice(window))
+        RunHandler([next] { next->OnActivatedFromOwnWindow(); });
+}
+
+bool WindowStack::MakeActive(SkinnedWindow* window) {
+    if (active_ == window) return false;
+    active_ = window;
+    RaiseInOrder(window);
+    return true;
 }
 
 void WindowStack::Activated(SkinnedWindow* window) {
-    if (active_ == window) return;
-    active_ = window;
-    RaiseInOrder(window);
+    if (!MakeActive(window)) return;
     // The window's activation handler is one of ours: its errors are reported, and whatever
     // showed, hid or clicked the window goes on.
     RunHandler([window] { window->OnActivatedFromOwnWindow(); });

@@ -26,6 +26,10 @@ public:
     // Hides `window`. When it was the active window, the topmost remaining visible, enabled window
     // is activated before this returns.
     void Hide(SkinnedWindow* window);
+    // Hides `window` as Hide does, but the window activated in its place is not told (its
+    // OnActivatedFromOwnWindow does not run): the caller, which knows why `window` went, acts for
+    // it. Returns that window, or null when the hide activated none.
+    SkinnedWindow* HideWithoutNotice(SkinnedWindow* window);
 
     // Activation has come to `window`: by Show or Hide, by a click into it, or by the window
     // system. Repeats are ignored. When the previously active window of the program was another
@@ -41,6 +45,8 @@ private:
     void Watch();
     void RaiseInOrder(SkinnedWindow* window);
     void RequestActivation(SkinnedWindow* window);
+    // False when `window` was already the active one.
+    bool MakeActive(SkinnedWindow* window);
     void WindowSystemActivated(SkinnedWindow* window);
 
     friend class WindowStackWatcher;
