@@ -11,10 +11,6 @@
 class QLabel;
 class QTimer;
 
-namespace trevalo::test {
-class LinkEditorDriver;
-}
-
 namespace trevalo::ui {
 
 class AnsiLineEdit;
@@ -71,8 +67,6 @@ private:
     bool justFilled_ = false;
     int DragOffsetX = 0;
     int DragOffsetY = 0;
-
-    friend class test::LinkEditorDriver;
 };
 
 }  // namespace trevalo::ui

@@ -85,7 +85,7 @@ platform::NativeWindowId MainWindow::Owner() {
 }
 
 void MainWindow::OnActivatedFromOwnWindow() {
-    panel_->Reload();
+    panel_->CollapseAndReload();
 }
 
 // ---- Dragging and closing.

@@ -11,10 +11,6 @@
 class QLabel;
 class QTimer;
 
-namespace trevalo::test {
-class MainWindowDriver;
-}
-
 namespace trevalo::ui {
 
 class LinkPanel;
@@ -29,7 +25,7 @@ public:
 
     LinkPanel& Panel() { return *panel_; }
 
-    // Reloads the link panel.
+    // Collapses the link panel's list and reads it again.
     void OnActivatedFromOwnWindow() override;
 
 protected:
@@ -60,8 +56,6 @@ private:
     std::unique_ptr<LinkPanel> panel_;
     int DragOffsetX = 0;
     int DragOffsetY = 0;
-
-    friend class test::MainWindowDriver;
 };
 
 }  // namespace trevalo::ui
