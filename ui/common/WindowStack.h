@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <vector>
 
+class QWindow;
+
 namespace trevalo::ui {
 
 class SkinnedWindow;
@@ -36,6 +38,13 @@ public:
     // one (or none yet), the window's OnActivatedFromOwnWindow runs before this returns.
     void Activated(SkinnedWindow* window);
 
+    // What the stack's watcher of the whole application reports: a mouse press into `window`,
+    // which activates an inactive visible window before the press is handled; and the window
+    // system moving the focus to `focus`, which counts unless it is the report of an activation
+    // the program asked for itself.
+    void PressedInto(SkinnedWindow* window);
+    void FocusMovedTo(const QWindow* focus);
+
     SkinnedWindow* Active() const { return active_; }
     SkinnedWindow* Topmost() const;
 
@@ -48,8 +57,6 @@ private:
     // False when `window` was already the active one.
     bool MakeActive(SkinnedWindow* window);
     void WindowSystemActivated(SkinnedWindow* window);
-
-    friend class WindowStackWatcher;
 
     std::vector<QPointer<SkinnedWindow>> order_;  // bottom first
     QPointer<SkinnedWindow> active_;
