@@ -84,10 +84,6 @@ void LinkPanel::ApplyChange(const store::Change& change, bool keepSelection) {
     Select(keepSelection && !merged ? selected : -1);
 }
 
-int LinkPanel::ListWidth() const {
-    return slide_->Width();
-}
-
 int LinkPanel::SelectedIndex() const {
     return controls_.list->SelectedIndex();
 }

@@ -40,7 +40,6 @@ public:
     // its full width with straight right corners.
     void ReturnFromDialog(bool mainActivated);
 
-    int ListWidth() const;
     // -1 when nothing is selected; selecting an index outside the list selects nothing.
     int SelectedIndex() const;
     void Select(int index);
