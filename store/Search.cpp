@@ -124,20 +124,11 @@ int FindFirstAccepted(std::span<const std::string_view> entries, std::string_vie
     return -1;
 }
 
-void RunSearch(SearchList& list, SearchField& field, const std::function<void()>& notFound) {
-    const std::string query = field.Text();
-    list.Select(0);
-    if (query.empty()) return;
-
-    const int found = FindFirstAccepted(list.Entries().Lines(), query);
-    if (found >= 0) {
-        list.Select(found);
-        return;
-    }
-    // Clearing the field runs the search again for the empty text, which selects entry 0 as well.
-    field.Clear();
-    list.Select(0);
-    if (notFound) notFound();
+std::optional<int> Search(const EntryList& entries, std::string_view query) {
+    if (query.empty()) return 0;
+    const int found = FindFirstAccepted(entries.Lines(), query);
+    if (found < 0) return std::nullopt;
+    return found;
 }
 
 }  // namespace trevalo::store

@@ -1,5 +1,5 @@
 // A stand-in for the main window's list and search field, reduced to what the search touches, for
-// the tests, the fuzzer and the benchmarks that drive store::RunSearch.
+// the tests, the fuzzer and the benchmarks that drive store::Search as the link panel does.
 #pragma once
 
 #include <cstdio>
@@ -14,7 +14,7 @@ namespace trevalo::store::test {
 
 // Clearing the field runs the search again, as the field's change event does. The list is the
 // panel's own `entries` unless it was built over a list kept elsewhere.
-struct SearchPanel final : SearchList, SearchField {
+struct SearchPanel final {
     SearchPanel() = default;
     explicit SearchPanel(const EntryList& shown) : shared(&shown) {}
 
@@ -28,13 +28,13 @@ struct SearchPanel final : SearchList, SearchField {
     // is reported instead of overflowing the stack.
     int nestingLimit = 0;
 
-    const EntryList& Entries() const override { return shared ? *shared : entries; }
-    int Selected() const override { return selected; }
-    void Select(int index) override {
+    const EntryList& Entries() const { return shared ? *shared : entries; }
+    int Selected() const { return selected; }
+    void Select(int index) {
         selected = index >= 0 && index < static_cast<int>(Entries().size()) ? index : -1;
     }
-    std::string Text() const override { return text; }
-    void Clear() override {
+    std::string Text() const { return text; }
+    void Clear() {
         if (text.empty()) return;  // no change, no change event
         text.clear();
         Run();
@@ -47,7 +47,14 @@ struct SearchPanel final : SearchList, SearchField {
             std::fprintf(stderr, "the search keeps running itself\n");
             std::abort();
         }
-        RunSearch(*this, *this, [this] { ++notFoundRuns; });
+        Select(0);
+        if (const auto found = Search(Entries(), text)) {
+            Select(*found);
+        } else {
+            Clear();
+            Select(0);
+            ++notFoundRuns;
+        }
         --depth_;
     }
     void Type(std::string newText) {

@@ -17,12 +17,6 @@
 #include "ui/main/MainWindow.h"
 
 namespace trevalo::ui {
-namespace {
-
-// Wider than the open list. See HideOverList.
-constexpr int ListWidthWhileHiding = 222;
-
-}  // namespace
 
 WindowSet::WindowSet(platform::Shell& shell)
     : keyRepeat_(std::make_unique<KeyRepeat>()),
@@ -60,17 +54,11 @@ void WindowSet::ShowMainWindow() {
     WindowStack::Instance().Show(main_.get());
 }
 
-// Hiding a window activates the program's topmost remaining window before the hide returns.
-// When that is the main window, its activation rebuilds the list's rounded clip for the list's
-// size at that moment, collapses the list and reloads it, all between the two width settings
-// here. The first makes that clip wider than the open list, so its rounded corners fall beyond
-// the open list's right edge instead of cutting into it; the second leaves the list open at its
-// full width and freshly loaded. When the hide activates another dialog instead (a notice over
-// the editor), the list only goes from the wider width to the open one.
+// The window that the hide activates in the dialog's place is not told by the stack: when that
+// is the main window, the panel's return from the dialog does what its activation would.
 void WindowSet::HideOverList(DialogWindow& dialog) {
-    Panel().SetListWidth(ListWidthWhileHiding);
-    WindowStack::Instance().Hide(&dialog);
-    Panel().SetListWidth(LinkPanel::OpenWidth);
+    SkinnedWindow* activated = WindowStack::Instance().HideWithoutNotice(&dialog);
+    Panel().ReturnFromDialog(activated == main_.get());
 }
 
 void WindowSet::Wire() {
@@ -126,10 +114,10 @@ void WindowSet::OnFieldsEmpty() {
     fillIn_->Open();
 }
 
-// An update replaces the entry before the editor hides; an addition follows the reload that the
-// hide causes, so the new link goes after the file's current content. When another program has
-// changed or removed the entry being updated, the editor closes before the error is shown: its
-// entry is no longer in the reloaded list.
+// An update replaces the entry before the editor hides; an addition follows the reload on the
+// return from the editor, so the new link goes after the file's current content. When another
+// program has changed or removed the entry being updated, the editor closes before the error is
+// shown: its entry is no longer in the reloaded list.
 void WindowSet::OnEditorSubmitted(const std::string& name, const std::string& target) {
     const bool update = editor_->CurrentMode() == LinkEditor::Mode::Update;
     try {

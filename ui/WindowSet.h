@@ -33,8 +33,7 @@ public:
     // Shows the main window; its first activation loads the list.
     void ShowMainWindow();
 
-    // Hides `dialog` and leaves the main window's list open, and reloaded when the hide
-    // activated the main window.
+    // Hides `dialog` and leaves the main window's list open (LinkPanel::ReturnFromDialog).
     void HideOverList(DialogWindow& dialog);
 
     MainWindow& Main() { return *main_; }

@@ -84,6 +84,18 @@ TEST(Search, PipeIsNotFoundInTheLastEntry) {
     EXPECT_EQ(one.selected, 0);
 }
 
+// The search itself only answers; the panel (here its stand-in) selects and clears.
+TEST(Search, AnswersWithTheEntryToSelectOrNothing) {
+    const Panel panel = WithNames({u"Почта", u"Новости"});
+    EXPECT_EQ(Search(panel.entries, ""), 0);
+    EXPECT_EQ(Search(panel.entries, Cp(u"Н")), 1);
+    EXPECT_EQ(Search(panel.entries, Cp(u"о")), 0);
+    EXPECT_EQ(Search(panel.entries, "zzz"), std::nullopt);
+    const EntryList none;
+    EXPECT_EQ(Search(none, ""), 0);
+    EXPECT_EQ(Search(none, "a"), std::nullopt);
+}
+
 TEST(Search, NotFoundClearsTheFieldOnceAndSelectsTheFirstEntry) {
     Panel panel = WithNames({u"Почта", u"Новости"});
     panel.selected = 1;

@@ -147,7 +147,8 @@ TEST_F(AccessibilityTest, PressingAPictureButtonDoesWhatAClickDoes) {
     };
     press(Panel().CloseListPicture());
     EXPECT_FALSE(Panel().CloseListPicture()->isVisible());
-    EXPECT_EQ(Panel().MenuOpening(), 0);
+    Slide();
+    EXPECT_EQ(Panel().ListWidth(), 0);
     press(Main().IndicatorPicture());
     EXPECT_TRUE(Main().StatusLabel()->isVisible());
     EXPECT_TRUE(Main().IndicatorPicture()->IsShown());

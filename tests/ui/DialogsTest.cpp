@@ -126,10 +126,17 @@ TEST_F(DialogsTest, EmptyFieldsNeverReachTheList) {
     }
 }
 
+// The edited entry deleted from the main window while the editor stays open.
 TEST_F(DialogsTest, AnUpdateOfAnEntryThatIsGoneChangesNothing) {
-    const std::string file = ReadFile();
     OpenEditorOn(2);
-    Panel().SetEditIndex(7);
+    ClickIntoMainWindow();
+    OpenList();
+    SelectRow(2);
+    KeyDown(Panel().List(), Qt::Key_Delete);
+    KeyUp(Panel().List(), Qt::Key_Delete);
+    entries.pop_back();
+    ASSERT_EQ(Panel().Entries(), entries);
+    const std::string file = ReadFile();
     Fill(QStringLiteral("Другое"), QStringLiteral("https://other.example"));
     QTest::mouseClick(Editor().ActionButton(), Qt::LeftButton);
     EXPECT_EQ(Panel().Entries(), entries);
@@ -142,8 +149,7 @@ TEST_F(DialogsTest, AnUpdateOfAnEntryThatIsGoneChangesNothing) {
 TEST_F(DialogsTest, AnEditorHidingOverAnotherDialogAddsWithoutReloading) {
     SelectRow(1);
     ui::WindowStack::Instance().Show(confirmation);
-    ui::WindowStack::Instance().Show(editor);
-    Editor().SetMode(ui::LinkEditor::Mode::Add);
+    editor->Open(ui::LinkEditor::Mode::Add);
     Fill(QStringLiteral("Новая"), QStringLiteral("https://new.example"));
     EnterIn(Editor().AddressField());
     EXPECT_FALSE(editor->isVisible());
@@ -256,9 +262,7 @@ TEST_F(DialogsTest, EnterNeverGoesIntoAField) {
 }
 
 TEST_F(DialogsTest, TheEditorsCloseButtonRestoresTheSelectionAndClearsTheFields) {
-    SelectRow(2);
-    OpenEditorToAdd();
-    Editor().SetMode(ui::LinkEditor::Mode::Update);
+    OpenEditorOn(2);
     Fill(QStringLiteral("Имя"), QStringLiteral("https://x.example"));
     QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
     EXPECT_FALSE(editor->isVisible());
@@ -328,12 +332,11 @@ TEST_F(DialogsTest, ALaunchWhileUpdatingMovesTheUpdateToTheLaunchedEntry) {
     for (const auto& [how, launched, launch] : cases) {
         SCOPED_TRACE(how);
         OpenEditorOn(0);
-        QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
+        ClickIntoMainWindow();
         ASSERT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
         OpenList();
         launch();
         EXPECT_TRUE(editor->isVisible());
-        EXPECT_EQ(Panel().EditIndex(), launched);
         Editor().AddressField()->setText(QStringLiteral("https://replaced.example"));
         EnterIn(Editor().AddressField());
         // The editor still held the first entry's name, with its trailing space.
@@ -351,8 +354,7 @@ TEST_F(DialogsTest, DraggingTheEditorBySkinKeepsTheGrabbedPointUnderTheCursor) {
     EXPECT_TRUE(Editor().Dragging());
     for (const QPoint cursor : {QPoint(900, 700), QPoint(-300, -100)}) {
         QCursor::setPos(cursor);
-        Editor().DragTick();
-        EXPECT_EQ(editor->pos(), cursor - grab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->pos() == cursor - grab; }, 2000));
     }
     QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(Editor().Dragging());
@@ -380,7 +382,7 @@ TEST_F(DialogsTest, TheEditorOpensWholeOnTheScreenWhereverItWasLeft) {
         QCursor::setPos(editor->pos() + grab);
         QTest::mousePress(Editor().Skin(), Qt::LeftButton, {}, grab);
         QCursor::setPos(c.left + grab);
-        Editor().DragTick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->pos() == c.left; }, 2000));
         QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, grab);
         ASSERT_EQ(editor->pos(), c.left);
         QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);

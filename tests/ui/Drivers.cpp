@@ -1,154 +1,123 @@
-// The per-window test drivers.
 #include "Drivers.h"
 
+#include <gtest/gtest.h>
+
+#include <QLabel>
 #include <QTimer>
 
+#include "ui/common/AnsiLineEdit.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
-
-#include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/common/Picture.h"
+#include "ui/dialogs/LinkEditor.h"
+#include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/NativeWindow.h"
 
 namespace trevalo::test {
+namespace {
 
+// The child of `window` with this object name; the test fails when there is none.
+template <typename Control>
+Control* Find(const QWidget& window, const char* objectName) {
+    auto* control = window.findChild<Control*>(QLatin1String(objectName));
+    if (!control) ADD_FAILURE() << window.objectName().toStdString() << " has no " << objectName;
+    return control;
+}
+
+}  // namespace
 // ---- Link panel.
 
 ui::Picture* LinkPanelDriver::OpenListPicture() const {
-    return panel_.openListPicture_;
+    return Find<ui::Picture>(window_, "Rbutton");
 }
 ui::Picture* LinkPanelDriver::CloseListPicture() const {
-    return panel_.closeListPicture_;
+    return Find<ui::Picture>(window_, "LButton");
 }
 ui::Picture* LinkPanelDriver::AddLinkPicture() const {
-    return panel_.addLinkPicture_;
+    return Find<ui::Picture>(window_, "Image3");
 }
 ui::FlatButton* LinkPanelDriver::DeleteLinkButton() const {
-    return panel_.deleteLinkButton_;
+    return Find<ui::FlatButton>(window_, "SpeedButton5");
 }
 ui::FlatButton* LinkPanelDriver::EditLinkButton() const {
-    return panel_.editLinkButton_;
+    return Find<ui::FlatButton>(window_, "SpeedButton6");
 }
 ui::LinkListView* LinkPanelDriver::List() const {
-    return panel_.list_;
+    return Find<ui::LinkListView>(window_, "menu");
 }
 ui::AnsiLineEdit* LinkPanelDriver::SearchField() const {
-    return panel_.searchField_;
+    return Find<ui::AnsiLineEdit>(window_, "Edit");
+}
+QTimer* LinkPanelDriver::SlideTimer() const {
+    return window_.findChild<QTimer*>(QStringLiteral("Timer1"));
 }
 int LinkPanelDriver::ListWidth() const {
-    return panel_.ListWidth();
+    return List()->width();
 }
 int LinkPanelDriver::SelectedIndex() const {
-    return panel_.SelectedIndex();
+    return List()->SelectedIndex();
 }
 const store::EntryList& LinkPanelDriver::Entries() const {
-    return panel_.Entries();
-}
-
-bool LinkPanelDriver::LoadPending() const {
-    return panel_.loadPending_;
-}
-void LinkPanelDriver::SlideTick() const {
-    panel_.OnSlideTick();
+    return window_.Panel().Entries();
 }
 bool LinkPanelDriver::Sliding() const {
-    return panel_.slideTimer_->isActive();
-}
-int LinkPanelDriver::MenuOpening() const {
-    return panel_.MenuOpening;
-}
-void LinkPanelDriver::ListDoubleClicked() const {
-    panel_.OnListDoubleClicked();
-}
-int LinkPanelDriver::EditIndex() const {
-    return panel_.EditIndex;
-}
-void LinkPanelDriver::SetEditIndex(int index) const {
-    panel_.EditIndex = index;
-}
-int LinkPanelDriver::RestoreIndex() const {
-    return panel_.RestoreIndex;
-}
-void LinkPanelDriver::SetRestoreIndex(int index) const {
-    panel_.RestoreIndex = index;
+    return SlideTimer()->isActive();
 }
 
 // ---- Main window.
 
 ui::Picture* MainWindowDriver::Skin() const {
-    return window_.skin_;
+    return Find<ui::Picture>(window_, "Image1");
 }
 ui::Picture* MainWindowDriver::ClosePicture() const {
-    return window_.closePicture_;
+    return Find<ui::Picture>(window_, "Image2");
 }
 ui::Picture* MainWindowDriver::IndicatorPicture() const {
-    return window_.indicatorPicture_;
+    return Find<ui::Picture>(window_, "Image4");
 }
 ui::Picture* MainWindowDriver::StatusStrip() const {
-    return window_.statusStrip_;
+    return Find<ui::Picture>(window_, "slide");
 }
 QLabel* MainWindowDriver::StatusLabel() const {
-    return window_.statusLabel_;
+    return Find<QLabel>(window_, "Label2");
 }
 ui::FlatButton* MainWindowDriver::QuickLaunchButton(const char* caption) const {
     for (auto* button : window_.findChildren<ui::FlatButton*>())
         if (button->text() == QString::fromUtf8(caption)) return button;
     return nullptr;
 }
-void MainWindowDriver::DragTick() const {
-    window_.findChild<ui::WindowDrag*>()->FollowCursor();
-}
 bool MainWindowDriver::Dragging() const {
     return window_.findChild<ui::WindowDrag*>()->IsActive();
-}
-QPoint MainWindowDriver::DragOffset() const {
-    return window_.findChild<ui::WindowDrag*>()->Offset();
-}
-platform::NativeWindowId MainWindowDriver::Owner() const {
-    return ui::NativeWindowIdOf(window_);
 }
 
 // ---- Dialogs.
 
 ui::AnsiLineEdit* LinkEditorDriver::NameField() const {
-    return editor_.nameField_;
+    return Find<ui::AnsiLineEdit>(editor_, "name");
 }
 ui::AnsiLineEdit* LinkEditorDriver::AddressField() const {
-    return editor_.addressField_;
+    return Find<ui::AnsiLineEdit>(editor_, "url");
 }
 ui::FlatButton* LinkEditorDriver::ActionButton() const {
-    return editor_.actionButton_;
+    return Find<ui::FlatButton>(editor_, "SpeedButton1");
 }
 ui::FlatButton* LinkEditorDriver::CloseButton() const {
-    return editor_.closeButton_;
-}
-void LinkEditorDriver::SetMode(ui::LinkEditor::Mode mode) const {
-    editor_.SetMode(mode);
+    return Find<ui::FlatButton>(editor_, "SpeedButton2");
 }
 ui::Picture* LinkEditorDriver::Skin() const {
-    return editor_.skin_;
-}
-void LinkEditorDriver::DragTick() const {
-    editor_.findChild<ui::WindowDrag*>()->FollowCursor();
+    return Find<ui::Picture>(editor_, "Image1");
 }
 bool LinkEditorDriver::Dragging() const {
     return editor_.findChild<ui::WindowDrag*>()->IsActive();
 }
 
-ui::FlatButton* FillInNoticeDriver::OkButton() const {
-    return notice_.okButton_;
+ui::FlatButton* NoticeDriver::FirstButton() const {
+    return Find<ui::FlatButton>(notice_, "SpeedButton1");
 }
-ui::FlatButton* DeleteConfirmationDriver::YesButton() const {
-    return confirmation_.yesButton_;
-}
-ui::FlatButton* DeleteConfirmationDriver::NoButton() const {
-    return confirmation_.noButton_;
-}
-ui::FlatButton* NotFoundNoticeDriver::OkButton() const {
-    return notice_.okButton_;
+ui::FlatButton* NoticeDriver::NoButton() const {
+    return Find<ui::FlatButton>(notice_, "SpeedButton2");
 }
 
 }  // namespace trevalo::test

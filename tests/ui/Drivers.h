@@ -1,26 +1,21 @@
-// Small drivers through which the widget tests reach into one window each: its controls by role
-// and the state its handlers keep, which the windows keep to themselves.
+// Small drivers through which the widget tests reach one window each: its controls found by their
+// object names, as any tool finds them, and what the window shows of its state.
 #pragma once
 
-#include <QPoint>
-#include <string>
+#include <QString>
 
-#include "platform/Shell.h"
 #include "store/EntryList.h"
-#include "ui/dialogs/LinkEditor.h"
 
 class QLabel;
 class QTimer;
+class QWidget;
 
 namespace trevalo::ui {
 class AnsiLineEdit;
-class DeleteConfirmation;
-class FillInNotice;
 class FlatButton;
+class LinkEditor;
 class LinkListView;
-class LinkPanel;
 class MainWindow;
-class NotFoundNotice;
 class Picture;
 }  // namespace trevalo::ui
 
@@ -28,7 +23,7 @@ namespace trevalo::test {
 
 class LinkPanelDriver final {
 public:
-    explicit LinkPanelDriver(ui::LinkPanel& panel) : panel_(panel) {}
+    explicit LinkPanelDriver(ui::MainWindow& window) : window_(window) {}
 
     ui::Picture* OpenListPicture() const;
     ui::Picture* CloseListPicture() const;
@@ -37,27 +32,16 @@ public:
     ui::FlatButton* EditLinkButton() const;
     ui::LinkListView* List() const;
     ui::AnsiLineEdit* SearchField() const;
+    QTimer* SlideTimer() const;
 
     int ListWidth() const;
     int SelectedIndex() const;
     const store::EntryList& Entries() const;
-    // The window was activated before its first paint and the list not yet read.
-    bool LoadPending() const;
-
-    // One tick of the slide, as its timer gives it; whether that timer runs.
-    void SlideTick() const;
+    // The slide's timer runs.
     bool Sliding() const;
-    int MenuOpening() const;
-    // A double click on the list, with whatever is selected.
-    void ListDoubleClicked() const;
-
-    int EditIndex() const;
-    void SetEditIndex(int index) const;
-    int RestoreIndex() const;
-    void SetRestoreIndex(int index) const;
 
 private:
-    ui::LinkPanel& panel_;
+    ui::MainWindow& window_;
 };
 
 class MainWindowDriver final {
@@ -71,14 +55,8 @@ public:
     QLabel* StatusLabel() const;
     // The quick-launch button with this caption (UTF-8); null when there is none.
     ui::FlatButton* QuickLaunchButton(const char* caption) const;
-
-    // One tick of the drag, as its timer gives it; whether that timer runs.
-    void DragTick() const;
+    // The drag's timer runs.
     bool Dragging() const;
-    QPoint DragOffset() const;
-
-    // The native window that owns what the window launches.
-    platform::NativeWindowId Owner() const;
 
 private:
     ui::MainWindow& window_;
@@ -92,44 +70,26 @@ public:
     ui::AnsiLineEdit* AddressField() const;
     ui::FlatButton* ActionButton() const;
     ui::FlatButton* CloseButton() const;
-    // As an opener leaves it, without showing the editor.
-    void SetMode(ui::LinkEditor::Mode mode) const;
     ui::Picture* Skin() const;
-    // One tick of the drag, as its timer gives it; whether that timer runs.
-    void DragTick() const;
+    // The drag's timer runs.
     bool Dragging() const;
 
 private:
     ui::LinkEditor& editor_;
 };
 
-class FillInNoticeDriver final {
+// A notice's or the confirmation's buttons: "Ok" or "Да" first, "Нет" second.
+class NoticeDriver final {
 public:
-    explicit FillInNoticeDriver(ui::FillInNotice& notice) : notice_(notice) {}
-    ui::FlatButton* OkButton() const;
-
-private:
-    ui::FillInNotice& notice_;
-};
-
-class DeleteConfirmationDriver final {
-public:
-    explicit DeleteConfirmationDriver(ui::DeleteConfirmation& confirmation)
-        : confirmation_(confirmation) {}
-    ui::FlatButton* YesButton() const;
+    explicit NoticeDriver(QWidget& notice) : notice_(notice) {}
+    ui::FlatButton* OkButton() const { return FirstButton(); }
+    ui::FlatButton* YesButton() const { return FirstButton(); }
     ui::FlatButton* NoButton() const;
 
 private:
-    ui::DeleteConfirmation& confirmation_;
-};
+    ui::FlatButton* FirstButton() const;
 
-class NotFoundNoticeDriver final {
-public:
-    explicit NotFoundNoticeDriver(ui::NotFoundNotice& notice) : notice_(notice) {}
-    ui::FlatButton* OkButton() const;
-
-private:
-    ui::NotFoundNotice& notice_;
+    QWidget& notice_;
 };
 
 }  // namespace trevalo::test

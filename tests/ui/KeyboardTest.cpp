@@ -197,7 +197,7 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfTheMainWindowInVisibleOrder) {
     Key(Qt::Key_Return);
     EXPECT_FALSE(Panel().CloseListPicture()->isVisible());
     EXPECT_EQ(FocusName(), QStringLiteral("Rbutton"));
-    for (int tick = 0; tick < 200 && Panel().Sliding(); ++tick) Panel().SlideTick();
+    Slide();
 
     const char* closedChain[] = {"Image3",       "SpeedButton1", "SpeedButton2", "SpeedButton3",
                                  "SpeedButton4", "SpeedButton5", "SpeedButton6", "SpeedButton7",

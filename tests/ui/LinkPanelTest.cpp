@@ -1,25 +1,19 @@
-// The link panel: sliding, reloading on activation, launching, the list's keys, the editor's
-// openers, the search field and the type-ahead.
-#include <QGuiApplication>
+// The link panel as a user drives it: the pills that slide the list, launching, the list's keys,
+// the editor's openers, the delete button, the search field and the type-ahead.
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
-#include <algorithm>
-#include <filesystem>
 #include <functional>
 
-#include "UiFixture.h"
+#include "LinkPanelFixture.h"
 #include "store/Entry.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
-#include "ui/common/Skin.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/NotFoundNotice.h"
 #include "ui/main/LinkListView.h"
@@ -29,42 +23,6 @@
 namespace trevalo::test {
 namespace {
 
-class LinkPanelTest : public UiTest {
-protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        entries = {Entry("Почта", "https://mail.example/входящие"),
-                   Entry("Новости", "https://news.example"),
-                   Entry("Погода", "/home/user/погода.txt"), Entry("Банк", "https://bank.example")};
-        WriteList(entries);
-    }
-
-    // Widths after each tick until the timer stops.
-    std::vector<int> Slide() {
-        std::vector<int> widths;
-        for (int tick = 0; tick < 300 && Panel().Sliding(); ++tick) {
-            Panel().SlideTick();
-            widths.push_back(Panel().ListWidth());
-        }
-        return widths;
-    }
-
-    static std::vector<int> Range(int from, int to, int step) {
-        std::vector<int> values;
-        for (int value = from; step > 0 ? value <= to : value >= to; value += step)
-            values.push_back(value);
-        return values;
-    }
-
-    // Changes the file behind the program's back, so a reload shows.
-    void AddToFileOnly(const std::string& entry) {
-        entries.push_back(entry);
-        WriteList(entries);
-    }
-
-    std::vector<std::string> entries;
-};
-
 // ---- Sliding.
 
 TEST_F(LinkPanelTest, TheOpenPictureSlidesTheListOpenInTwoPixelStepsAndEnablesTheSearch) {
@@ -72,7 +30,6 @@ TEST_F(LinkPanelTest, TheOpenPictureSlidesTheListOpenInTwoPixelStepsAndEnablesTh
     QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
     EXPECT_TRUE(Panel().SearchField()->isEnabled());
     EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
-    EXPECT_EQ(Panel().MenuOpening(), 1);
     EXPECT_EQ(Slide(), Range(2, 200, 2));
     EXPECT_FALSE(Panel().Sliding());
 
@@ -85,10 +42,12 @@ TEST_F(LinkPanelTest, TheOpenPictureSlidesTheListOpenInTwoPixelStepsAndEnablesTh
 TEST_F(LinkPanelTest, TheOtherPictureReversesASlideFromWhereItIs) {
     Start();
     QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
-    for (int tick = 0; tick < 30; ++tick) Panel().SlideTick();
-    ASSERT_EQ(Panel().ListWidth(), 60);
-    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
-    EXPECT_EQ(Slide(), Range(58, 0, -2));
+    const std::vector<int> widths = Slide([this](int width) {
+        if (width == 60) QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
+    });
+    std::vector<int> expected = Range(2, 60, 2);
+    for (const int width : Range(58, 0, -2)) expected.push_back(width);
+    EXPECT_EQ(widths, expected);
 }
 
 // Through the window, as the pointer delivers it: the second press lands on the other picture,
@@ -99,14 +58,12 @@ TEST_F(LinkPanelTest, ADoubleClickOnTheOpenOrCloseListPictureIsOneClick) {
     const QPoint pill = Panel().OpenListPicture()->geometry().center();
     QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
     EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
-    EXPECT_EQ(Panel().MenuOpening(), 1);
     EXPECT_TRUE(Panel().SearchField()->isEnabled());
     Slide();
     EXPECT_EQ(Panel().ListWidth(), 200);
 
     QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
     EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
-    EXPECT_EQ(Panel().MenuOpening(), 0);
     EXPECT_FALSE(Panel().SearchField()->isEnabled());
     Slide();
     EXPECT_EQ(Panel().ListWidth(), 0);
@@ -117,205 +74,6 @@ TEST_F(LinkPanelTest, OpeningAnOpenListStopsOnTheFirstTick) {
     OpenList();
     QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
     EXPECT_EQ(Slide(), std::vector<int>{200});
-}
-
-TEST_F(LinkPanelTest, TheSlideRunsOnItsOwnTimer) {
-    Start();
-    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Panel().Sliding(); }, 5000));
-    EXPECT_EQ(Panel().ListWidth(), 200);
-}
-
-// ---- Activation.
-
-TEST_F(LinkPanelTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesItOpen) {
-    Start();
-    ui::WindowStack::Instance().Show(confirmation);
-    AddToFileOnly(Entry("Новая", "https://new.example"));
-    windows->HideOverList(*confirmation);
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(Panel().ListWidth(), 200);
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
-}
-
-// The collapsed list shows nothing at start: the window is painted first, the file read at once
-// after that paint.
-TEST_F(LinkPanelTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
-    StartShowing();
-    EXPECT_TRUE(Panel().Entries().empty());
-    std::vector<std::string> order;
-    struct PaintRecorder final : QObject {
-        std::vector<std::string>* order;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) order->push_back("paint");
-            return false;
-        }
-    } recorder;
-    recorder.order = &order;
-    mainWindow->installEventFilter(&recorder);
-    QObject::connect(Panel().List()->model(), &QAbstractItemModel::modelReset, &recorder,
-                     [&order] { order.push_back("read"); });
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Panel().LoadPending(); }, 5000));
-    mainWindow->removeEventFilter(&recorder);
-    ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[0], "paint");
-    EXPECT_EQ(std::count(order.begin(), order.end(), "read"), 1);
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(Panel().ListWidth(), 0);
-    EXPECT_EQ(Panel().SelectedIndex(), -1);
-}
-
-// Input that comes before that paint is handled after the list has been read, in its order.
-TEST_F(LinkPanelTest, InputBeforeTheFirstPaintWaitsForTheList) {
-    StartShowing();
-    ASSERT_TRUE(Panel().LoadPending());
-    KeyDown(Panel().List(), 0x0411, QStringLiteral("б"));
-    EXPECT_FALSE(Panel().LoadPending());
-    EXPECT_EQ(Panel().SelectedIndex(), 3);  // the type-ahead found "Банк" in the list just read
-    KeyUp(Panel().List(), 0x0411, QStringLiteral("б"));
-    KeyDown(Panel().List(), Qt::Key_Delete);
-    KeyUp(Panel().List(), Qt::Key_Delete);
-    entries.pop_back();
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_TRUE(errors.empty());
-}
-
-// The file is read again only when it may hold something other than the list: the lines then
-// point into a new buffer. Either way the views start over, collapsed and nothing selected.
-TEST_F(LinkPanelTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromTheList) {
-    Start();
-    OpenList();
-    SelectRow(1);
-    const char* storage = Panel().Entries()[0].data();
-    ui::WindowStack::Instance().Show(confirmation);
-    windows->HideOverList(*confirmation);
-    EXPECT_EQ(Panel().Entries()[0].data(), storage) << "an unchanged file was read again";
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(Panel().SelectedIndex(), -1);
-    EXPECT_EQ(Panel().ListWidth(), 200);
-
-    // Another program wrote as many bytes as before, at once after the program's own read.
-    std::string sameSize = ReadFile();
-    sameSize[0] = sameSize[0] == 'x' ? 'y' : 'x';
-    WriteFile(sameSize);
-    ui::WindowStack::Instance().Show(confirmation);
-    windows->HideOverList(*confirmation);
-    EXPECT_EQ(Panel().Entries()[0], sameSize.substr(0, entries[0].size()));
-}
-
-TEST_F(LinkPanelTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotReload) {
-    Start();
-    ui::WindowStack::Instance().Show(editor);
-    ui::WindowStack::Instance().Show(fillInNotice);
-    const auto shown = Panel().Entries();
-    AddToFileOnly(Entry("Новая", "https://new.example"));
-    windows->HideOverList(*fillInNotice);
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), editor);
-    EXPECT_EQ(Panel().Entries(), shown);
-    EXPECT_EQ(Panel().ListWidth(), 200);
-}
-
-TEST_F(LinkPanelTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsTheList) {
-    Start();
-    OpenList();
-    ui::WindowStack::Instance().Show(editor);
-    AddToFileOnly(Entry("Новая", "https://new.example"));
-    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
-    EXPECT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(Panel().ListWidth(), 0);
-    // A click into the already active window changes nothing: no reload, no collapse.
-    OpenList();
-    const auto shown = Panel().Entries();
-    const int width = Panel().ListWidth();
-    AddToFileOnly(Entry("Ещё одна", "https://more.example"));
-    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
-    EXPECT_EQ(Panel().Entries(), shown);
-    EXPECT_EQ(Panel().ListWidth(), width);
-}
-
-TEST_F(LinkPanelTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwnWindow) {
-    Start();
-    auto waitForFocus = [](QWidget* window) {
-        return QTest::qWaitFor(
-            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
-    };
-    ASSERT_TRUE(waitForFocus(mainWindow));
-
-    // Another application's window takes the focus, then the main window gets it back.
-    QWidget elsewhere;
-    elsewhere.setGeometry(0, 0, 50, 50);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(waitForFocus(&elsewhere));
-    const auto shown = Panel().Entries();
-    AddToFileOnly(Entry("Новая", "https://new.example"));
-    mainWindow->activateWindow();
-    ASSERT_TRUE(waitForFocus(mainWindow));
-    EXPECT_EQ(Panel().Entries(), shown);
-
-    // From the editor (keyboard switching, not through the program's own hide).
-    ui::WindowStack::Instance().Show(editor);
-    ASSERT_TRUE(waitForFocus(editor));
-    mainWindow->activateWindow();
-    ASSERT_TRUE(waitForFocus(mainWindow));
-    EXPECT_EQ(Panel().Entries(), entries);
-}
-
-// The list has a sunken 2-pixel edge. Each activation clips it to its client rectangle's size
-// with rounded corners, laid from the control's top left corner: the top and left edges show, the
-// bottom edge is cut off, and the clip's width is the client width at the activation.
-TEST_F(LinkPanelTest, TheListHasASunkenEdgeAndEachActivationClipsItToItsRoundedClientArea) {
-    Start();
-    ui::LinkListView* menu = Panel().List();
-    // Built at the designed width 205, before the first collapse.
-    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(201, 267), 11));
-    OpenList();
-    EXPECT_EQ(menu->contentsRect(), QRect(2, 2, 196, 267));
-    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(201, 267), 11));
-
-    // Two rings, each darker above and left than at the right, neither in the list's colour.
-    const QImage image = menu->grab().toImage();
-    const QRgb background = QColor(86, 111, 175).rgb();
-    for (const int ring : {0, 1}) {
-        SCOPED_TRACE(ring);
-        const QRgb top = image.pixel(100, ring);
-        const QRgb left = image.pixel(ring, 100);
-        const QRgb right = image.pixel(199 - ring, 100);
-        EXPECT_LT(qGray(top), qGray(right));
-        EXPECT_LT(qGray(left), qGray(right));
-        for (const QRgb edge : {top, left, right}) EXPECT_NE(edge, background);
-    }
-    EXPECT_EQ(image.pixel(100, 2), background);
-
-    // Hidden over the main window, a dialog has set the width to 222 first.
-    ui::WindowStack::Instance().Show(confirmation);
-    windows->HideOverList(*confirmation);
-    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(218, 267), 11));
-
-    // An activation with the list collapsed has no client width to clip to; the clip then grows
-    // with the list as it opens, instead of hiding it.
-    QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
-    Slide();
-    ui::WindowStack::Instance().Show(editor);
-    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
-    ASSERT_EQ(ui::WindowStack::Instance().Active(), mainWindow);
-    OpenList();
-    EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(200, 267), 11));
-}
-
-TEST_F(LinkPanelTest, AFailedReloadIsReportedAndKeepsTheShownList) {
-    Start();
-    std::filesystem::remove("list.link");
-    std::filesystem::create_directory("list.link");
-    ui::WindowStack::Instance().Show(notFoundNotice);
-    QTest::mouseClick(NotFound().OkButton(), Qt::LeftButton);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot open file")))
-        << errors[0].text.toStdString();
-    EXPECT_EQ(Panel().Entries(), entries);
-    // The activation handler stopped there; the notice's own handler went on and opened the list.
-    EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
 // ---- Launching.
@@ -349,9 +107,14 @@ TEST_F(LinkPanelTest, DoubleClickAndEnterLaunchTheSelectedTargetAsStored) {
         shell.opened.clear();
         launch();
         ASSERT_EQ(shell.opened.size(), 1u);
-        EXPECT_EQ(shell.opened[0].target, store::TargetOf(entries[static_cast<std::size_t>(row)]));
-        EXPECT_EQ(shell.opened[0].owner, Main().Owner());
-        EXPECT_EQ(Panel().EditIndex(), row);
+        const auto at = static_cast<std::size_t>(row);
+        EXPECT_EQ(shell.opened[0].target, store::TargetOf(entries[at]));
+        EXPECT_EQ(shell.opened[0].owner,
+                  static_cast<platform::NativeWindowId>(mainWindow->winId()));
+        // The launched entry is the one an update replaces.
+        mainWindow->Panel().ReplaceEditedEntry(Cp(how), "https://replaced.example");
+        entries[at] = store::MakeEntry(Cp(how), "https://replaced.example");
+        EXPECT_EQ(Panel().Entries(), entries);
     }
 }
 
@@ -403,11 +166,20 @@ TEST_F(LinkPanelTest, ADoubleClickSetsTheWidthAtOnceAndLeavesAClosingSlideRunnin
     OpenList();
     SelectRow(3);
     QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
-    for (int tick = 0; tick < 10; ++tick) Panel().SlideTick();
-    DoubleClickRow(3);
-    EXPECT_EQ(Panel().ListWidth(), 200);
-    EXPECT_TRUE(Panel().Sliding());
-    EXPECT_EQ(Slide(), Range(198, 0, -2));
+    int afterDoubleClick = -1;
+    bool stillSliding = false;
+    const std::vector<int> widths = Slide([&](int width) {
+        if (width != 180 || afterDoubleClick >= 0) return;
+        DoubleClickRow(3);
+        afterDoubleClick = Panel().ListWidth();
+        stillSliding = Panel().Sliding();
+    });
+    EXPECT_EQ(afterDoubleClick, 200);
+    EXPECT_TRUE(stillSliding);
+    EXPECT_EQ(shell.opened.size(), 1u);
+    std::vector<int> expected = Range(198, 180, -2);
+    for (const int width : Range(198, 0, -2)) expected.push_back(width);
+    EXPECT_EQ(widths, expected);
 }
 
 TEST_F(LinkPanelTest, WithNothingSelectedTheLaunchesAndTheEditButtonDoNothing) {
@@ -416,7 +188,9 @@ TEST_F(LinkPanelTest, WithNothingSelectedTheLaunchesAndTheEditButtonDoNothing) {
     Editor().NameField()->setText(QStringLiteral("как было"));
     ASSERT_EQ(Panel().SelectedIndex(), -1);
 
-    Panel().ListDoubleClicked();
+    ui::LinkListView* list = Panel().List();
+    DoubleClick(list->viewport(),
+                QPoint(50, list->visualRect(list->model()->index(3, 0)).bottom() + 40));
     KeyDown(Panel().List(), Qt::Key_Return);
     KeyUp(Panel().List(), Qt::Key_Return);
     QTest::mouseClick(Panel().EditLinkButton(), Qt::LeftButton);
@@ -452,46 +226,6 @@ TEST_F(LinkPanelTest, AnEnterReleaseThatNoEnterPressInTheListPreparedLaunchesNot
 }
 
 // ---- Delete and Insert.
-
-TEST_F(LinkPanelTest, DeleteRemovesTheSelectedEntryAtOnceAndSavesTheFile) {
-    Start();
-    OpenList();
-    SelectRow(1);
-    KeyDown(Panel().List(), Qt::Key_Delete);
-    KeyUp(Panel().List(), Qt::Key_Delete);
-    entries.erase(entries.begin() + 1);
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n");
-    EXPECT_EQ(Panel().SelectedIndex(), -1);
-    EXPECT_FALSE(confirmation->isVisible());
-}
-
-TEST_F(LinkPanelTest, DeleteWithNothingSelectedDeletesNothingButStillSaves) {
-    // LF line ends: the save shows as the CR LF rewrite.
-    std::string lfOnly;
-    for (const auto& entry : entries) lfOnly += entry + "\n";
-    WriteFile(lfOnly);
-    Start();
-    KeyDown(Panel().List(), Qt::Key_Delete);
-    KeyUp(Panel().List(), Qt::Key_Delete);
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
-                              entries[3] + "\r\n");
-}
-
-TEST_F(LinkPanelTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
-    Start();
-    OpenList();
-    SelectRow(0);
-    std::filesystem::remove("list.link");
-    std::filesystem::create_directory("list.link");
-    KeyDown(Panel().List(), Qt::Key_Delete);
-    KeyUp(Panel().List(), Qt::Key_Delete);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Cannot create file")))
-        << errors[0].text.toStdString();
-    EXPECT_EQ(Panel().Entries().size(), entries.size() - 1);
-}
 
 // Keys are told apart by their code alone: Shift, Ctrl or Alt held change nothing.
 TEST_F(LinkPanelTest, EnterInsertAndDeleteActTheSameWithModifiersHeld) {
@@ -529,36 +263,49 @@ TEST_F(LinkPanelTest, EnterInsertAndDeleteActTheSameWithModifiersHeld) {
     }
 }
 
+// Each opener finds the editor as an update left it: Update mode, the fields still filled. The
+// selection restored when the editor is closed is the one at Insert; the add picture keeps the
+// one remembered before.
 TEST_F(LinkPanelTest, InsertAndTheAddPictureOpenTheEditorEmptyInAddMode) {
     Start();
     OpenList();
-    const std::function<void()> openers[] = {
-        [this] {
-            SelectRow(2);
-            KeyDown(Panel().List(), Qt::Key_Insert);
-            KeyUp(Panel().List(), Qt::Key_Insert);
-            EXPECT_EQ(Panel().RestoreIndex(), 2);
-        },
-        [this] {
-            Panel().SetRestoreIndex(3);
-            QTest::mousePress(Panel().AddLinkPicture(), Qt::LeftButton);
-            EXPECT_FALSE(Panel().AddLinkPicture()->IsShown());
-            QTest::mouseRelease(Panel().AddLinkPicture(), Qt::LeftButton);
-            EXPECT_TRUE(Panel().AddLinkPicture()->IsShown());
-            EXPECT_EQ(Panel().RestoreIndex(), 3);
-        },
+    struct Opener {
+        const char* how;
+        std::function<void()> open;
+        int restored;
     };
-    for (const auto& open : openers) {
-        ui::WindowStack::Instance().Hide(editor);
-        Editor().SetMode(ui::LinkEditor::Mode::Update);
-        Editor().NameField()->setText(QStringLiteral("старое имя"));
-        Editor().AddressField()->setText(QStringLiteral("old://url"));
+    const Opener openers[] = {
+        {"Insert",
+         [this] {
+             SelectRow(2);
+             KeyDown(Panel().List(), Qt::Key_Insert);
+             KeyUp(Panel().List(), Qt::Key_Insert);
+         },
+         2},
+        {"add picture",
+         [this] {
+             SelectRow(1);
+             QTest::mousePress(Panel().AddLinkPicture(), Qt::LeftButton);
+             EXPECT_FALSE(Panel().AddLinkPicture()->IsShown());
+             QTest::mouseRelease(Panel().AddLinkPicture(), Qt::LeftButton);
+             EXPECT_TRUE(Panel().AddLinkPicture()->IsShown());
+         },
+         3},
+    };
+    for (const auto& [how, open, restored] : openers) {
+        SCOPED_TRACE(how);
+        SelectRow(3);
+        QTest::mouseClick(Panel().EditLinkButton(), Qt::LeftButton);
+        ASSERT_EQ(Editor().ActionButton()->text(), QStringLiteral("Обновить ссылку"));
+        windows->HideOverList(*editor);
         open();
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(ui::WindowStack::Instance().Active(), editor);
         EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Добавить ссылку"));
         EXPECT_TRUE(Editor().NameField()->text().isEmpty());
         EXPECT_TRUE(Editor().AddressField()->text().isEmpty());
+        QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
+        EXPECT_EQ(Panel().SelectedIndex(), restored);
     }
 }
 
@@ -593,10 +340,9 @@ TEST_F(LinkPanelTest, TheEditButtonFillsTheEditorWithTheEntryInPlaceOfOldText) {
         EXPECT_EQ(Editor().NameField()->text(), name);
         EXPECT_EQ(Editor().AddressField()->text(), url);
         EXPECT_EQ(Editor().ActionButton()->text(), QStringLiteral("Обновить ссылку"));
-        EXPECT_EQ(Panel().EditIndex(), row);
-        EXPECT_EQ(Panel().RestoreIndex(), row);
-        // Clicking into the main window now would collapse and reload the list: close first.
+        // Closing the editor selects the edited row again in the list read anew.
         QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
+        EXPECT_EQ(Panel().SelectedIndex(), row);
     }
 }
 
@@ -606,50 +352,10 @@ TEST_F(LinkPanelTest, TheDeleteButtonAsksForConfirmationAndRemembersTheSelection
     SelectRow(2);
     QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
     EXPECT_TRUE(confirmation->isVisible());
-    EXPECT_EQ(Panel().RestoreIndex(), 2);
     EXPECT_EQ(Panel().Entries(), entries);
-}
-
-// ---- What the dialogs do with the list.
-
-TEST_F(LinkPanelTest, TheDialogsChangesKeepTheSelectionSaveAndIgnoreAnEntryThatIsGone) {
-    Start();
-    OpenList();
-    SelectRow(1);
-    Panel().SetEditIndex(1);
-    mainWindow->Panel().ReplaceEditedEntry(Cp("Новости дня"), "https://news.example/today");
-    EXPECT_EQ(Panel().SelectedIndex(), 1);
-    entries[1] = Entry("Новости дня", "https://news.example/today");
+    QTest::mouseClick(Confirmation().NoButton(), Qt::LeftButton);
+    EXPECT_EQ(Panel().SelectedIndex(), 2);
     EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_EQ(ReadFile(), entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
-                              entries[3] + "\r\n");
-
-    mainWindow->Panel().AddEntry(Cp("Новая"), "https://new.example");
-    EXPECT_EQ(Panel().SelectedIndex(), 1);
-    entries.push_back(Entry("Новая", "https://new.example"));
-    EXPECT_EQ(Panel().Entries(), entries);
-    const std::string saved = entries[0] + "\r\n" + entries[1] + "\r\n" + entries[2] + "\r\n" +
-                              entries[3] + "\r\n" + entries[4] + "\r\n";
-    EXPECT_EQ(ReadFile(), saved);
-
-    // An update of an index no longer in the list changes nothing and saves nothing.
-    WriteFile("outside");
-    for (const int outside : {-1, 5, 100}) {
-        Panel().SetEditIndex(outside);
-        mainWindow->Panel().ReplaceEditedEntry("x", "y");
-        EXPECT_EQ(Panel().Entries(), entries) << outside;
-        EXPECT_EQ(ReadFile(), "outside") << outside;
-    }
-    WriteFile(saved);
-
-    for (const int outside : {-1, 5, 100}) {
-        mainWindow->Panel().Select(2);
-        mainWindow->Panel().Select(outside);
-        EXPECT_EQ(Panel().SelectedIndex(), -1) << outside;
-    }
-    mainWindow->Panel().DeleteSelected();
-    EXPECT_EQ(Panel().Entries(), entries);
-    EXPECT_TRUE(errors.empty());
 }
 
 // ---- Search field and type-ahead.

@@ -27,7 +27,13 @@
 namespace trevalo::test {
 namespace {
 
-class MainWindowTest : public UiTest {};
+class MainWindowTest : public UiTest {
+protected:
+    // The native window that owns what the main window launches.
+    platform::NativeWindowId Owner() const {
+        return static_cast<platform::NativeWindowId>(mainWindow->winId());
+    }
+};
 
 TEST_F(MainWindowTest, StartUpCreatesAMissingFileEmptyAndShowsTheListCollapsed) {
     Start();
@@ -293,13 +299,13 @@ TEST_F(MainWindowTest, DraggingTheSkinKeepsTheGrabbedPointUnderTheCursor) {
     QCursor::setPos(start + QPoint(60, 300));
     QTest::mousePress(Main().Skin(), Qt::LeftButton, {}, QPoint(60, 300));
     EXPECT_TRUE(Main().Dragging());
-    EXPECT_EQ(Main().DragOffset(), QPoint(60, 300));
 
-    // Far off the screen is allowed.
+    // Far off the screen is allowed. The drag's timer follows the cursor.
     for (const QPoint cursor : {QPoint(900, 700), QPoint(-500, -400)}) {
         QCursor::setPos(cursor);
-        Main().DragTick();
-        EXPECT_EQ(mainWindow->pos(), cursor - QPoint(60, 300));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return mainWindow->pos() == cursor - QPoint(60, 300); }, 2000))
+            << mainWindow->pos().x() << "," << mainWindow->pos().y();
     }
     QTest::mouseRelease(Main().Skin(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(Main().Dragging());
@@ -368,9 +374,9 @@ TEST_F(MainWindowTest, QuickLaunchButtonsOpenTheirFixedTargetsOwnedByTheMainWind
         shell.fixedOpened.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(shell.fixedOpened,
-                  (std::vector<platform::RecordingShell::FixedOpened>{{Main().Owner(), target}}));
+                  (std::vector<platform::RecordingShell::FixedOpened>{{Owner(), target}}));
     }
-    EXPECT_NE(Main().Owner(), 0u);
+    EXPECT_NE(Owner(), 0u);
     EXPECT_TRUE(shell.opened.empty());
 }
 

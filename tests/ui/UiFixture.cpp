@@ -1,7 +1,7 @@
-// The widget tests' shared fixture.
 #include "UiFixture.h"
 
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -33,24 +33,52 @@ void UiTest::TearDown() {
     std::filesystem::current_path(previous_);
 }
 
+// The list is read once, after the first paint: its model starts over then.
 void UiTest::Start() {
-    StartShowing();
-    if (!QTest::qWaitFor([this] { return !Panel().LoadPending(); }, 5000))
+    windows = std::make_unique<ui::WindowSet>(shell);
+    TakeWindows();
+    QSignalSpy read(Panel().List()->model(), &QAbstractItemModel::modelReset);
+    ui::RunHandler([this] { windows->ShowMainWindow(); });
+    if (!QTest::qWaitFor([&read] { return read.count() > 0; }, 5000))
         ADD_FAILURE() << "the list was not read after the main window's first paint";
 }
 
 void UiTest::StartShowing() {
     windows = std::make_unique<ui::WindowSet>(shell);
+    TakeWindows();
+    ui::RunHandler([this] { windows->ShowMainWindow(); });
+}
+
+void UiTest::TakeWindows() {
     mainWindow = &windows->Main();
     editor = &windows->Editor();
     fillInNotice = &windows->FillIn();
     confirmation = &windows->Confirmation();
     notFoundNotice = &windows->NotFound();
-    ui::RunHandler([this] { windows->ShowMainWindow(); });
 }
 
-LinkPanelDriver UiTest::Panel() const {
-    return LinkPanelDriver(mainWindow->Panel());
+NoticeDriver UiTest::FillIn() const {
+    return NoticeDriver(*fillInNotice);
+}
+NoticeDriver UiTest::Confirmation() const {
+    return NoticeDriver(*confirmation);
+}
+NoticeDriver UiTest::NotFound() const {
+    return NoticeDriver(*notFoundNotice);
+}
+
+std::vector<int> UiTest::Slide(const std::function<void(int width)>& atTick) {
+    std::vector<int> widths;
+    QTimer* timer = Panel().SlideTimer();
+    // Connected after the slide's own handler, so each call sees the tick's width.
+    QObject recorder;
+    QObject::connect(timer, &QTimer::timeout, &recorder, [&] {
+        widths.push_back(Panel().ListWidth());
+        if (atTick) atTick(widths.back());
+    });
+    if (!QTest::qWaitFor([timer] { return !timer->isActive(); }, 10000))
+        ADD_FAILURE() << "the slide did not stop";
+    return widths;
 }
 
 app::Application& UiTest::App() {
@@ -81,9 +109,16 @@ void UiTest::WriteList(const std::vector<std::string>& entries) {
     WriteFile(bytes);
 }
 
+void UiTest::ClickIntoMainWindow() {
+    QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
+    mainWindow->activateWindow();
+    if (!QTest::qWaitFor([this] { return qApp->focusWindow() == mainWindow->windowHandle(); }))
+        ADD_FAILURE() << "the main window did not get the focus";
+}
+
 void UiTest::OpenList() {
     QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
-    for (int tick = 0; tick < 200 && Panel().Sliding(); ++tick) Panel().SlideTick();
+    Slide();
     ASSERT_EQ(Panel().ListWidth(), 200);
 }
 

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,6 +43,9 @@ protected:
     void Start();
     // The same without waiting.
     void StartShowing();
+    // Lets the slide's timer run until the list is fully open or closed; the widths after each
+    // tick, and `atTick` called with each.
+    std::vector<int> Slide(const std::function<void(int width)>& atTick = {});
 
     static app::Application& App();
 
@@ -55,6 +59,9 @@ protected:
     // The entries, each followed by CR LF.
     static void WriteList(const std::vector<std::string>& entries);
 
+    // A click on a bare part of the main window's skin, and the focus that the window system
+    // gives the clicked window after it.
+    void ClickIntoMainWindow();
     // The list slid fully open by its open picture.
     void OpenList();
     void SelectRow(int row);
@@ -70,14 +77,12 @@ protected:
     // A full double click: press, release, double-click press, release.
     static void DoubleClick(QWidget* widget, QPoint at);
 
-    LinkPanelDriver Panel() const;
+    LinkPanelDriver Panel() const { return LinkPanelDriver(*mainWindow); }
     MainWindowDriver Main() const { return MainWindowDriver(*mainWindow); }
     LinkEditorDriver Editor() const { return LinkEditorDriver(*editor); }
-    FillInNoticeDriver FillIn() const { return FillInNoticeDriver(*fillInNotice); }
-    DeleteConfirmationDriver Confirmation() const {
-        return DeleteConfirmationDriver(*confirmation);
-    }
-    NotFoundNoticeDriver NotFound() const { return NotFoundNoticeDriver(*notFoundNotice); }
+    NoticeDriver FillIn() const;
+    NoticeDriver Confirmation() const;
+    NoticeDriver NotFound() const;
 
     platform::RecordingShell shell;
     std::vector<ShownError> errors;
@@ -90,6 +95,8 @@ protected:
     ui::NotFoundNotice* notFoundNotice = nullptr;
 
 private:
+    void TakeWindows();
+
     TempDir dir_;
     std::filesystem::path previous_;
 };

@@ -28,13 +28,8 @@ class WindowStackWatcher final : public QObject {
 public:
     explicit WindowStackWatcher(WindowStack& stack) : QObject(qApp), stack_(stack) {
         qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) {
-            for (const auto& window : stack_.order_)
-                if (window && window->windowHandle() == focus) {
-                    stack_.WindowSystemActivated(window);
-                    return;
-                }
-        });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow* focus) { stack_.FocusMovedTo(focus); });
     }
 
 protected:
@@ -42,11 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-            if (SkinnedWindow* window = OwnWindowOf(watched);
-                window && window != stack_.active_ && window->isVisible()) {
-                stack_.pending_ = nullptr;
-                stack_.Activated(window);
-            }
+            if (SkinnedWindow* window = OwnWindowOf(watched)) stack_.PressedInto(window);
         }
         return false;
     }
@@ -100,24 +91,50 @@ void WindowStack::Show(SkinnedWindow* window) {
     Activated(window);
 }
 
-void WindowStack::Hide(SkinnedWindow* window) {
+SkinnedWindow* WindowStack::HideWithoutNotice(SkinnedWindow* window) {
     const bool wasActive = active_ == window;
     window->hide();
-    if (!wasActive) return;
+    if (!wasActive) return nullptr;
     active_ = nullptr;
-    if (SkinnedWindow* next = Topmost()) {
+    SkinnedWindow* next = Topmost();
+    if (next) {
         RequestActivation(next);
-        Activated(next);
+        MakeActive(next);
     }
+    return next;
+}
+
+void WindowStack::Hide(SkinnedWindow* window) {
+    if (SkinnedWindow* next = HideWithoutNotice(window))
+        RunHandler([next] { next->OnActivatedFromOwnWindow(); });
+}
+
+bool WindowStack::MakeActive(SkinnedWindow* window) {
+    if (active_ == window) return false;
+    active_ = window;
+    RaiseInOrder(window);
+    return true;
 }
 
 void WindowStack::Activated(SkinnedWindow* window) {
-    if (active_ == window) return;
-    active_ = window;
-    RaiseInOrder(window);
+    if (!MakeActive(window)) return;
     // The window's activation handler is one of ours: its errors are reported, and whatever
     // showed, hid or clicked the window goes on.
     RunHandler([window] { window->OnActivatedFromOwnWindow(); });
+}
+
+void WindowStack::PressedInto(SkinnedWindow* window) {
+    if (window == active_ || !window->isVisible()) return;
+    pending_ = nullptr;
+    Activated(window);
+}
+
+void WindowStack::FocusMovedTo(const QWindow* focus) {
+    for (const auto& window : order_)
+        if (window && window->windowHandle() == focus) {
+            WindowSystemActivated(window);
+            return;
+        }
 }
 
 void WindowStack::WindowSystemActivated(SkinnedWindow* window) {

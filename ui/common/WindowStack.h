@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <vector>
 
+class QWindow;
+
 namespace trevalo::ui {
 
 class SkinnedWindow;
@@ -26,11 +28,22 @@ public:
     // Hides `window`. When it was the active window, the topmost remaining visible, enabled window
     // is activated before this returns.
     void Hide(SkinnedWindow* window);
+    // Hides `window` as Hide does, but the window activated in its place is not told (its
+    // OnActivatedFromOwnWindow does not run): the caller, which knows why `window` went, acts for
+    // it. Returns that window, or null when the hide activated none.
+    SkinnedWindow* HideWithoutNotice(SkinnedWindow* window);
 
     // Activation has come to `window`: by Show or Hide, by a click into it, or by the window
     // system. Repeats are ignored. When the previously active window of the program was another
     // one (or none yet), the window's OnActivatedFromOwnWindow runs before this returns.
     void Activated(SkinnedWindow* window);
+
+    // What the stack's watcher of the whole application reports: a mouse press into `window`,
+    // which activates an inactive visible window before the press is handled; and the window
+    // system moving the focus to `focus`, which counts unless it is the report of an activation
+    // the program asked for itself.
+    void PressedInto(SkinnedWindow* window);
+    void FocusMovedTo(const QWindow* focus);
 
     SkinnedWindow* Active() const { return active_; }
     SkinnedWindow* Topmost() const;
@@ -41,9 +54,9 @@ private:
     void Watch();
     void RaiseInOrder(SkinnedWindow* window);
     void RequestActivation(SkinnedWindow* window);
+    // False when `window` was already the active one.
+    bool MakeActive(SkinnedWindow* window);
     void WindowSystemActivated(SkinnedWindow* window);
-
-    friend class WindowStackWatcher;
 
     std::vector<QPointer<SkinnedWindow>> order_;  // bottom first
     QPointer<SkinnedWindow> active_;

@@ -3,10 +3,6 @@
 
 #include "DialogWindow.h"
 
-namespace trevalo::test {
-class DeleteConfirmationDriver;
-}
-
 namespace trevalo::ui {
 
 class DeleteConfirmation final : public DialogWindow {
@@ -27,8 +23,6 @@ protected:
 private:
     FlatButton* yesButton_;
     FlatButton* noButton_;
-
-    friend class test::DeleteConfirmationDriver;
 };
 
 }  // namespace trevalo::ui

@@ -3,10 +3,6 @@
 
 #include "DialogWindow.h"
 
-namespace trevalo::test {
-class FillInNoticeDriver;
-}
-
 namespace trevalo::ui {
 
 class FillInNotice final : public DialogWindow {
@@ -23,8 +19,6 @@ protected:
 
 private:
     FlatButton* okButton_;
-
-    friend class test::FillInNoticeDriver;
 };
 
 }  // namespace trevalo::ui

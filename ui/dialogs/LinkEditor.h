@@ -10,10 +10,6 @@
 
 class QLabel;
 
-namespace trevalo::test {
-class LinkEditorDriver;
-}
-
 namespace trevalo::ui {
 
 class AnsiLineEdit;
@@ -65,8 +61,6 @@ private:
     Mode mode_ = Mode::Add;
     // The address field holds the fill, possibly followed by the start of "ttp".
     bool justFilled_ = false;
-
-    friend class test::LinkEditorDriver;
 };
 
 }  // namespace trevalo::ui

@@ -3,10 +3,6 @@
 
 #include "DialogWindow.h"
 
-namespace trevalo::test {
-class NotFoundNoticeDriver;
-}
-
 namespace trevalo::ui {
 
 class NotFoundNotice final : public DialogWindow {
@@ -23,8 +19,6 @@ protected:
 
 private:
     FlatButton* okButton_;
-
-    friend class test::NotFoundNoticeDriver;
 };
 
 }  // namespace trevalo::ui

@@ -1,34 +1,25 @@
-// The working half of the main window: the list of links sliding open and closed, its keys and
-// double click, the search field and the list's type-ahead, the pictures and buttons that add,
-// edit and delete links, and the link file behind it all. The list is saved after every change
-// and collapsed whenever the main window is activated from another of the program's windows,
-// and then also read from the file again when another program may have written it. What needs a
-// dialog is asked for through the signals.
+// The working half of the main window, as a controller: it maps the clicks and keys on the link
+// panel's controls to the list's slide, to the link list and its file, to launches, and to the
+// signals by which it asks for the editor and the notices. Every change a user makes is saved at
+// once.
 #pragma once
 
 #include <QObject>
-#include <QRegion>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "LinkPanelControls.h"
 #include "platform/Shell.h"
 #include "store/LinkFile.h"
 
-class QTimer;
 class QWidget;
-
-namespace trevalo::test {
-class LinkPanelDriver;
-}
 
 namespace trevalo::ui {
 
-class AnsiLineEdit;
-class EntryListModel;
-class FlatButton;
-class LinkListView;
-class Picture;
+class LinkListFile;
+class ListSlide;
 class SkinnedWindow;
 
 class LinkPanel final : public QObject {
@@ -38,19 +29,17 @@ public:
     LinkPanel(SkinnedWindow& window, platform::Shell& shell);
     ~LinkPanel() override;
 
-    // The list's width when open.
-    static constexpr int OpenWidth = 200;
-
     // Creates the link file, empty, when it is missing.
     void EnsureFileExists();
-    // Activation came to the main window from another of the program's windows: the list's
-    // rounded clip is rebuilt, the list collapsed and loaded from the file (read again only when
-    // the file may differ from the list). A window not yet on screen is loaded once it has been
-    // painted, or at the first input to the program before that.
-    void Reload();
+    // Activation came to the main window from another of the program's windows (by a click or
+    // the window system): the list is clipped to its client area as it is now, collapsed, and
+    // read again (see LinkListFile::Reload).
+    void CollapseAndReload();
+    // A dialog over the list has been hidden: when that made the main window active again
+    // (`mainActivated`), the list is read again, nothing selected; either way it is left open, at
+    // its full width with straight right corners.
+    void ReturnFromDialog(bool mainActivated);
 
-    int ListWidth() const;
-    void SetListWidth(int width);
     // -1 when nothing is selected; selecting an index outside the list selects nothing.
     int SelectedIndex() const;
     void Select(int index);
@@ -92,16 +81,9 @@ signals:
     // The search text matched no link (the field has been emptied).
     void NotFound();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void Load();
-    void LoadPending();
-
     void OnOpenListClicked();
     void OnCloseListClicked();
-    void OnSlideTick();
     void OnListDoubleClicked();
     void OnListKeyPressed(int key);
     void OnListKeyReleased(int key);
@@ -112,42 +94,24 @@ private:
     void OnSearchChanged();
 
     static void HandFocus(QWidget* from, QWidget* to);
-    void Commit(const store::Change& change, bool keepSelection);
-    void RebuildListRegion();
-    void ClipList(QSize size);
-    int ClientHeight() const;
+    void ApplyChange(const store::Change& change, bool keepSelection);
     // The entry at `index` becomes the one a later update replaces.
     void TakeEntry(int index);
     void Launch();
 
     SkinnedWindow& window_;
     platform::Shell& shell_;
-    store::LinkFile file_;
-    EntryListModel* model_;
-    Picture* openListPicture_;
-    Picture* closeListPicture_;
-    Picture* addLinkPicture_;
-    FlatButton* deleteLinkButton_;
-    FlatButton* editLinkButton_;
-    LinkListView* list_;
-    AnsiLineEdit* searchField_;
-    QTimer* slideTimer_;
+    LinkPanelControls controls_;
+    std::unique_ptr<ListSlide> slide_;
+    std::unique_ptr<LinkListFile> listFile_;
 
     // The entry last launched or edited (which an update replaces), and the selection to restore
     // when a dialog is cancelled.
-    int EditIndex = 0;
-    int RestoreIndex = 0;
-    // 1 while the list slides open, 0 while it slides closed.
-    int MenuOpening = 0;
-    std::string CurrentEntry;
-    std::string TargetText;
-    QRegion ListRegion;
-    // The window was activated before it was first painted; the list is read after that paint.
-    bool loadPending_ = false;
+    int editIndex_ = 0;
+    int restoreIndex_ = 0;
+    std::string takenEntry_;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
-
-    friend class test::LinkPanelDriver;
 };
 
 }  // namespace trevalo::ui

@@ -94,7 +94,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::OnActivatedFromOwnWindow() {
-    panel_->Reload();
+    panel_->CollapseAndReload();
 }
 
 // ---- Closing.

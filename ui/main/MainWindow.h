@@ -10,10 +10,6 @@
 
 class QLabel;
 
-namespace trevalo::test {
-class MainWindowDriver;
-}
-
 namespace trevalo::ui {
 
 class LinkPanel;
@@ -28,7 +24,7 @@ public:
 
     LinkPanel& Panel() { return *panel_; }
 
-    // Reloads the link panel.
+    // Collapses the link panel's list and reads it again.
     void OnActivatedFromOwnWindow() override;
 
 protected:
@@ -52,8 +48,6 @@ private:
     Picture* statusStrip_;
     QLabel* statusLabel_;
     std::unique_ptr<LinkPanel> panel_;
-
-    friend class test::MainWindowDriver;
 };
 
 }  // namespace trevalo::ui

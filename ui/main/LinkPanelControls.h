@@ -1,0 +1,30 @@
+// The link panel's controls as they lie on the main window: the list and its two pills, the
+// search field, the add picture and the edit and delete buttons, with their names, places and
+// colours.
+#pragma once
+
+namespace trevalo::ui {
+
+class AnsiLineEdit;
+class EntryListModel;
+class FlatButton;
+class LinkListView;
+class Picture;
+class SkinnedWindow;
+
+struct LinkPanelControls final {
+    // Places them on `window`, which owns them (and the list's model).
+    static LinkPanelControls PlaceOn(SkinnedWindow& window);
+
+    Picture* openListPicture;
+    // Exactly over the open-list picture, which it replaces while shown.
+    Picture* closeListPicture;
+    Picture* addLinkPicture;
+    FlatButton* deleteLinkButton;
+    FlatButton* editLinkButton;
+    EntryListModel* model;
+    LinkListView* list;
+    AnsiLineEdit* searchField;
+};
+
+}  // namespace trevalo::ui
