@@ -2,9 +2,9 @@
 // with the XTest extension (keys and clicks at the controls' places) and times until the screen
 // stops changing. The Damage events of the root window report every drawing on the screen; the
 // drawn area is then read back (MIT-SHM) and compared with what the screen showed before, so that
-// a repaint with the same pixels is no change. The real program, a bare Qt window and rofi -dmenu
-// are measured side by side, run after run, and the medians are printed as a table with ratios
-// and targets. See README.md here.
+// a repaint with the same pixels is no change. The real program, a bare Qt window, a window with
+// one line edit and one SVG, and rofi -dmenu are measured side by side, run after run, and the
+// medians are printed as a table with ratios and targets. See README.md here.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -56,6 +56,7 @@ struct Options {
     std::vector<Variant> variants;
     std::string list;
     std::string bare;
+    std::string floor;  // the window with a line edit and an SVG
     std::string rofi = "rofi";
     std::string names;
     std::filesystem::path work = std::filesystem::temp_directory_path();
@@ -461,7 +462,7 @@ constexpr const char* kMeasureNames[MeasureCount] = {
     "editor submit → settled",
 };
 
-enum Kind { Trevalo, Bare, Rofi };
+enum Kind { Trevalo, Bare, Floor, Rofi };
 
 struct Target {
     Kind kind;
@@ -475,13 +476,15 @@ struct Keys {
     KeyCode hit, miss, erase, name, url;
 };
 
-// The programs measured: the program first, then its variants, the bare window and rofi.
+// The programs measured: the program first, then its variants, the bare window, the window with a
+// line edit and an SVG, and rofi.
 std::vector<Target> TargetsOf(const Options& options) {
     std::vector<Target> targets;
     if (!options.trevalo.empty()) targets.push_back({Trevalo, "trevalo", options.trevalo});
     for (const auto& variant : options.variants)
         targets.push_back({Trevalo, variant.label, variant.program});
     if (!options.bare.empty()) targets.push_back({Bare, "bare Qt window", options.bare});
+    if (!options.floor.empty()) targets.push_back({Floor, "line edit + SVG", options.floor});
     if (!options.rofi.empty()) targets.push_back({Rofi, "rofi -dmenu", options.rofi});
     return targets;
 }
@@ -512,6 +515,7 @@ public:
                         RunTrevalo(run, t);
                         break;
                     case Bare:
+                    case Floor:
                         RunBare(run, t);
                         break;
                     case Rofi:
@@ -661,18 +665,21 @@ std::optional<std::size_t> FirstOf(const std::vector<Target>& targets, Kind kind
 void PrintTable(const std::vector<Target>& targets, const Results& results, int runs) {
     const auto ours = FirstOf(targets, Trevalo);
     const auto bare = FirstOf(targets, Bare);
+    const auto floor = FirstOf(targets, Floor);
     const auto rofi = FirstOf(targets, Rofi);
     std::printf("\nMedians of %d runs", runs);
     if (const auto found = results.find({ours.value_or(0), KeyMiss});
         ours && found != results.end() && found->second.size() != static_cast<std::size_t>(runs))
         std::printf(" (of %zu for the miss and the notice)", found->second.size());
     std::printf(":\n\n");
-    std::printf("| | trevalo | bare Qt window | rofi -dmenu | ratio | target |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+    std::printf(
+        "| | trevalo | bare Qt window | line edit + SVG | rofi -dmenu | ratio | target |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
     for (int m = 0; m < MeasureCount; ++m) {
         const auto measure = static_cast<Measure>(m);
         const auto mine = MedianOf(results, ours, measure);
         const auto bareTime = MedianOf(results, bare, measure);
+        const auto floorTime = MedianOf(results, floor, measure);
         const auto rofiTime = MedianOf(results, rofi, measure);
         // Start-up is compared with the bare window, keystrokes with rofi.
         const bool byBare = measure == StartMapped || measure == StartSettled;
@@ -680,14 +687,18 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
         std::string ratio, target;
         if (mine && other && *other > 0)
             ratio = Format(byBare ? "%.2f × bare" : "%.2f × rofi", *mine / *other);
+        if (byBare && mine && floorTime && *floorTime > 0)
+            ratio +=
+                (ratio.empty() ? "" : ", ") + Format("%.2f × line edit + SVG", *mine / *floorTime);
         auto mark = [&](bool met, const char* limit) {
             target = std::string(limit) + (met ? ": met" : ": MISSED");
         };
         if (measure == StartSettled && mine && other) mark(*mine <= 1.2 * *other, "≤ 1.2 × bare");
         if (measure == KeyHit && mine && other) mark(*mine <= 0.25 * *other, "≤ 0.25 × rofi");
         if (measure == NoticeOk && mine) mark(*mine <= 1000.0 / 60, "≤ 16.7 ms");
-        std::printf("| %s | %s | %s | %s | %s | %s |\n", kMeasureNames[m], Cell(mine).c_str(),
-                    Cell(bareTime).c_str(), Cell(rofiTime).c_str(), ratio.c_str(), target.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", kMeasureNames[m], Cell(mine).c_str(),
+                    Cell(bareTime).c_str(), Cell(floorTime).c_str(), Cell(rofiTime).c_str(),
+                    ratio.c_str(), target.c_str());
     }
 
     // The program's builds side by side, each against the first.
@@ -718,7 +729,8 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
 [[noreturn]] void Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--trevalo PROGRAM --list LIST_FILE [--variant LABEL=PROGRAM]...]\n"
-                 "          [--bare PROGRAM] [--rofi PROGRAM --names NAMES_FILE | --rofi '']\n"
+                 "          [--bare PROGRAM] [--floor PROGRAM]\n"
+                 "          [--rofi PROGRAM --names NAMES_FILE | --rofi '']\n"
                  "          [--runs N] [--notices N] [--quiet MS] [--start-quiet MS] [--work DIR]\n"
                  "          [--trace]\n",
                  self);
@@ -744,6 +756,8 @@ Options Parse(int argc, char** argv) {
             options.list = value();
         } else if (arg == "--bare") {
             options.bare = value();
+        } else if (arg == "--floor") {
+            options.floor = value();
         } else if (arg == "--rofi") {
             options.rofi = value();
         } else if (arg == "--names") {

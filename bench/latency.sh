@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Input-to-screen latency of the real program with a generated list, side by side with a bare
-# frameless Qt window and rofi -dmenu on the same names, in a private X server; prints the
+# frameless Qt window, the same window with one line edit and one SVG (when Qt SVG was there to
+# build it) and rofi -dmenu on the same names, in a private X server; prints the
 # measurements of every run and a table of medians, ratios and targets (bench/Latency.cpp).
 #
 # Usage: bench/latency.sh [BUILD_DIR]   (default: build/bench; needs app/trevalo,
@@ -61,6 +62,7 @@ echo "$links links, list file $(stat -c %s "$work/list.link") bytes; $(nproc) co
     "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 args=(--trevalo "$program" --list "$work/list.link" --bare "$build/bench/bare_window"
       --runs "$runs" --notices "${NOTICES:-1}" --quiet "$quiet" --start-quiet "$start_quiet" --work "$work")
+[[ -x $build/bench/bare_edit_svg ]] && args+=(--floor "$build/bench/bare_edit_svg")
 if [[ -n $rofi ]]; then
     args+=(--rofi "$rofi" --names "$work/names.txt")
 else

@@ -2,7 +2,11 @@
 #include "WindowSet.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
+#include <QObject>
+#include <QWidget>
 #include <QWindow>
 #include <initializer_list>
 
@@ -18,17 +22,88 @@
 
 namespace trevalo::ui {
 
+// While the dialogs do not exist: the first input to any of the program's objects makes them
+// before it is delivered, so that whatever it asks for finds them, in the order it came; the main
+// window's first paint makes them once the painted frame has gone out.
+class WindowSet::DialogsPending final : public QObject {
+public:
+    DialogsPending(WindowSet& windows, const QWidget& mainWindow)
+        : windows_(windows), mainWindow_(mainWindow) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    void Stop() { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+                RunHandler([this] { windows_.CreateDialogs(); });
+                break;
+            case QEvent::Expose:
+                if (const QWindow* shown = mainWindow_.windowHandle();
+                    watched == shown && shown->isExposed())
+                    QMetaObject::invokeMethod(
+                        this, [this] { RunHandler([this] { windows_.CreateDialogs(); }); },
+                        Qt::QueuedConnection);
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowSet& windows_;
+    const QWidget& mainWindow_;
+};
+
 WindowSet::WindowSet(platform::Shell& shell)
-    : keyRepeat_(std::make_unique<KeyRepeat>()),
-      main_(std::make_unique<MainWindow>(shell)),
-      editor_(std::make_unique<LinkEditor>()),
-      fillIn_(std::make_unique<FillInNotice>()),
-      confirmation_(std::make_unique<DeleteConfirmation>()),
-      notFound_(std::make_unique<NotFoundNotice>()) {
+    : keyRepeat_(std::make_unique<KeyRepeat>()), main_(std::make_unique<MainWindow>(shell)) {
     // A held key acts once, in every window.
     QCoreApplication::instance()->installEventFilter(keyRepeat_.get());
-    Wire();
+    WirePanel();
+    dialogsPending_ = std::make_unique<DialogsPending>(*this, *main_);
+}
+
+void WindowSet::CreateDialogs() {
+    if (DialogsCreated()) return;
+    // Before the dialogs are made: nothing in their making comes back here.
+    dialogsPending_->Stop();
+    editor_ = std::make_unique<LinkEditor>();
+    fillIn_ = std::make_unique<FillInNotice>();
+    confirmation_ = std::make_unique<DeleteConfirmation>();
+    notFound_ = std::make_unique<NotFoundNotice>();
+    WireDialogs();
     MakeDialogsTransient();
+}
+
+LinkEditor& WindowSet::Editor() {
+    CreateDialogs();
+    return *editor_;
+}
+
+FillInNotice& WindowSet::FillIn() {
+    CreateDialogs();
+    return *fillIn_;
+}
+
+DeleteConfirmation& WindowSet::Confirmation() {
+    CreateDialogs();
+    return *confirmation_;
+}
+
+NotFoundNotice& WindowSet::NotFound() {
+    CreateDialogs();
+    return *notFound_;
 }
 
 // A Wayland compositor, not the program, places windows: told that the dialogs belong to the main
@@ -43,7 +118,8 @@ void WindowSet::MakeDialogsTransient() {
     }
 }
 
-// The dialogs go before the main window, in the reverse of their creation.
+// The watcher goes first, then the dialogs before the main window, in the reverse of their
+// creation.
 WindowSet::~WindowSet() = default;
 
 LinkPanel& WindowSet::Panel() {
@@ -61,17 +137,19 @@ void WindowSet::HideOverList(DialogWindow& dialog) {
     Panel().ReturnFromDialog(activated == main_.get());
 }
 
-void WindowSet::Wire() {
+void WindowSet::WirePanel() {
     LinkPanel* panel = &Panel();
-    QObject::connect(panel, &LinkPanel::AddRequested, editor_.get(),
+    QObject::connect(panel, &LinkPanel::AddRequested, main_.get(),
                      Guarded(this, &WindowSet::OnAddRequested));
-    QObject::connect(panel, &LinkPanel::EditRequested, editor_.get(),
+    QObject::connect(panel, &LinkPanel::EditRequested, main_.get(),
                      Guarded(this, &WindowSet::OnEditRequested));
-    QObject::connect(panel, &LinkPanel::DeleteRequested, confirmation_.get(),
+    QObject::connect(panel, &LinkPanel::DeleteRequested, main_.get(),
                      Guarded(this, &WindowSet::OnDeleteRequested));
-    QObject::connect(panel, &LinkPanel::NotFound, notFound_.get(),
+    QObject::connect(panel, &LinkPanel::NotFound, main_.get(),
                      Guarded(this, &WindowSet::OnNotFound));
+}
 
+void WindowSet::WireDialogs() {
     QObject::connect(editor_.get(), &LinkEditor::Submitted, editor_.get(),
                      Guarded(this, &WindowSet::OnEditorSubmitted));
     QObject::connect(editor_.get(), &LinkEditor::FieldsEmpty, fillIn_.get(),
@@ -92,20 +170,20 @@ void WindowSet::Wire() {
 
 // Insert key and add picture.
 void WindowSet::OnAddRequested() {
-    editor_->Open(LinkEditor::Mode::Add);
+    Editor().Open(LinkEditor::Mode::Add);
 }
 
 // The edit button: the editor's fields receive the entry's name and target.
 void WindowSet::OnEditRequested(const std::string& name, const std::string& target) {
-    editor_->Open(LinkEditor::Mode::Update, name, target);
+    Editor().Open(LinkEditor::Mode::Update, name, target);
 }
 
 void WindowSet::OnDeleteRequested() {
-    confirmation_->Open();
+    Confirmation().Open();
 }
 
 void WindowSet::OnNotFound() {
-    notFound_->Open();
+    NotFound().Open();
 }
 
 // ---- The dialogs' answers. A failed save stops the handler where it failed, dialog still open.

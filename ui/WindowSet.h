@@ -1,7 +1,8 @@
 // The program's five windows: created in their start-up order, wired to each other, and kept
-// until the program ends. The main window's link panel asks for the dialogs through its
-// signals; the dialogs report the user's answers through theirs; the handlers here carry them
-// out on the panel and hide the dialogs over the list.
+// until the program ends. The four dialogs are made after the main window's first paint, so that
+// the first frame waits only for what it shows. The main window's link panel asks for the dialogs
+// through its signals; the dialogs report the user's answers through theirs; the handlers here
+// carry them out on the panel and hide the dialogs over the list.
 #pragma once
 
 #include <memory>
@@ -22,8 +23,10 @@ class NotFoundNotice;
 
 class WindowSet final {
 public:
-    // Creates the main window (which makes sure the link file exists), then the four dialogs,
-    // hidden. Nothing is shown yet.
+    // Creates the main window (which makes sure the link file exists). The four dialogs follow,
+    // hidden, right after the main window's first paint, or before the first input reaches the
+    // program, or when first asked for, whichever comes first; input never finds them missing.
+    // Nothing is shown yet.
     explicit WindowSet(platform::Shell& shell);
     ~WindowSet();
 
@@ -37,13 +40,23 @@ public:
     void HideOverList(DialogWindow& dialog);
 
     MainWindow& Main() { return *main_; }
-    LinkEditor& Editor() { return *editor_; }
-    FillInNotice& FillIn() { return *fillIn_; }
-    DeleteConfirmation& Confirmation() { return *confirmation_; }
-    NotFoundNotice& NotFound() { return *notFound_; }
+    // The dialogs, created first when they do not exist yet.
+    LinkEditor& Editor();
+    FillInNotice& FillIn();
+    DeleteConfirmation& Confirmation();
+    NotFoundNotice& NotFound();
+
+    // Whether the dialogs exist yet.
+    bool DialogsCreated() const { return editor_ != nullptr; }
+
+    // Creates the four dialogs in their order, unless they exist.
+    void CreateDialogs();
 
 private:
-    void Wire();
+    class DialogsPending;
+
+    void WirePanel();
+    void WireDialogs();
     void MakeDialogsTransient();
     void OnAddRequested();
     void OnEditRequested(const std::string& name, const std::string& target);
@@ -65,6 +78,8 @@ private:
     std::unique_ptr<FillInNotice> fillIn_;
     std::unique_ptr<DeleteConfirmation> confirmation_;
     std::unique_ptr<NotFoundNotice> notFound_;
+    // Watches for the first paint and the first input while the dialogs do not exist.
+    std::unique_ptr<DialogsPending> dialogsPending_;
 };
 
 }  // namespace trevalo::ui
