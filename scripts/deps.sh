@@ -7,11 +7,12 @@ common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6
         libgl-dev fonts-dejavu-core fonts-liberation2)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
-# tools for the end-to-end tests, the fuzz and Windows toolchains, strace for the durability test,
-# and the package tools that check the install and the .deb (packaging/tests).
+# tools for the end-to-end tests, the fuzz and Windows toolchains with the Windows installer's
+# builder, strace for the durability test, and the package tools that check the install and the
+# .deb (packaging/tests).
 test_only=(libgtest-dev googletest libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
            xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
-           g++-mingw-w64-x86-64-posix wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
+           g++-mingw-w64-x86-64-posix nsis wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
            file strace)
 
 case "${1:-}" in
