@@ -97,9 +97,10 @@ fail() {
 }
 
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT when it has
-# not succeeded within SECONDS, or at once when the X server or the program has gone.
+# not succeeded within SECONDS, or at once when the X server or the program has gone. A program
+# that answers more slowly (under Wine) gets E2E_WAIT_FACTOR times as long.
 wait_for() {
-    local seconds=$1 what=$2
+    local seconds=$(($1 * ${E2E_WAIT_FACTOR:-1})) what=$2
     shift 2
     local deadline=$((SECONDS + seconds))
     until "$@"; do
