@@ -223,12 +223,14 @@ expect_app_running() {
 
 # --- Windows.
 
-# Prints "left top width height" of every mapped top-level window.
+# Prints "left top width height" of every mapped top-level window. A window that closes between
+# the search and the question about its place is left out.
 visible_windows() {
     local id
     for id in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
         (
             eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 0
+            [[ -n ${HEIGHT:-} ]] || exit 0
             echo "$X $Y $WIDTH $HEIGHT"
         )
     done
@@ -244,7 +246,7 @@ window_id() {
     for id in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
         if (
             eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
-            [[ "$X $Y $WIDTH $HEIGHT" == "$1 $2 $3 $4" ]]
+            [[ -n ${HEIGHT:-} && "$X $Y $WIDTH $HEIGHT" == "$1 $2 $3 $4" ]]
         ); then
             echo "$id"
             return 0
