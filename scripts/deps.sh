@@ -9,13 +9,14 @@ common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6
         qt6-l10n-tools libxcb1-dev libgl-dev fonts-dejavu-core fonts-liberation2 shared-mime-info)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
-# tools for the end-to-end tests, the fuzz and Windows toolchains, strace for the durability test,
-# the package tools that check the install and the .deb (packaging/tests), and the compositors
-# (sway with Xwayland, picom) and Wayland plugin of the see-through checks, xset for the X
-# server's key repeat, and the accessibility bus and its Python client for the screen reader check.
+# tools for the end-to-end tests, the fuzz and Windows toolchains with the Windows installer's
+# builder, strace for the durability test, the package tools that check the install and the .deb
+# (packaging/tests), and the compositors (sway with Xwayland, picom) and Wayland plugin of the
+# see-through checks, xset for the X server's key repeat, and the accessibility bus and its Python
+# client for the screen reader check.
 test_only=(libgtest-dev googletest libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
            xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
-           g++-mingw-w64-x86-64-posix wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
+           g++-mingw-w64-x86-64-posix nsis wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
            file strace sway grim xwayland picom qt6-wayland wtype x11-xserver-utils
            dbus-daemon at-spi2-core python3-pyatspi)
 

@@ -17,8 +17,15 @@ cmake --build "$fuzz" -j "$jobs"
 windows="$here/build/windows"
 TREVALO_JOBS="$jobs" "$here/tests/windows/run-under-wine.sh" build "$here" "$windows"
 
+# The whole program for Windows with its zip and installer, against a static Qt built once into
+# /var/cache/trevalo (about 30 minutes on two free cores when not cached there); the main build
+# runs the program and the installer under Wine.
+windows_app="$here/build/windows-app"
+TREVALO_JOBS="$jobs" "$here/scripts/windows-package.sh" "$windows_app"
+
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTREVALO_FUZZ_BINARY_DIR="$fuzz/tests/fuzz" -DTREVALO_WINDOWS_BINARY_DIR="$windows"
+    -DTREVALO_FUZZ_BINARY_DIR="$fuzz/tests/fuzz" -DTREVALO_WINDOWS_BINARY_DIR="$windows" \
+    -DTREVALO_WINDOWS_APP_DIR="$windows_app"
 cmake --build "$build" -j "$jobs"
 
 # CI also runs every test once under AddressSanitizer and UBSan (about ten minutes on two cores).

@@ -97,9 +97,10 @@ fail() {
 }
 
 # wait_for SECONDS WHAT COMMAND...: runs COMMAND until it succeeds; fails naming WHAT when it has
-# not succeeded within SECONDS, or at once when the X server or the program has gone.
+# not succeeded within SECONDS, or at once when the X server or the program has gone. A program
+# that answers more slowly (under Wine) gets E2E_WAIT_FACTOR times as long.
 wait_for() {
-    local seconds=$1 what=$2
+    local seconds=$(($1 * ${E2E_WAIT_FACTOR:-1})) what=$2
     shift 2
     local deadline=$((SECONDS + seconds))
     until "$@"; do
@@ -224,12 +225,14 @@ expect_app_running() {
 
 # --- Windows.
 
-# Prints "left top width height" of every mapped top-level window.
+# Prints "left top width height" of every mapped top-level window. A window that closes between
+# the search and the question about its place is left out.
 visible_windows() {
     local id
     for id in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
         (
             eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 0
+            [[ -n ${HEIGHT:-} ]] || exit 0
             echo "$X $Y $WIDTH $HEIGHT"
         )
     done
@@ -245,7 +248,7 @@ window_id() {
     for id in $(xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null); do
         if (
             eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
-            [[ "$X $Y $WIDTH $HEIGHT" == "$1 $2 $3 $4" ]]
+            [[ -n ${HEIGHT:-} && "$X $Y $WIDTH $HEIGHT" == "$1 $2 $3 $4" ]]
         ); then
             echo "$id"
             return 0

@@ -2,7 +2,7 @@
 # The Windows installer under Wine, as a silent install would run: it installs the program under
 # Program Files with a Start-menu entry; the entry starts the program in %APPDATA%\Trevalo, where
 # its list.link appears; the silent uninstall removes the program and the entry and leaves the
-# list.
+# list, and nothing of the program in the registry.
 #
 # Usage: tests/windows/installer-under-wine.sh BUILD_DIR   (scripts/windows-package.sh's folder)
 # Exit status 77: skipped, as there is no installer or no Wine here.
@@ -31,7 +31,9 @@ LIST=$user_dir/list.link
 
 (unset DISPLAY; timeout 120 wine "$installer" /S >"$E2E_TMP/install.log" 2>&1) ||
     { cat "$E2E_TMP/install.log" >&2; fail "the silent install failed"; }
-wineserver -w
+# Wine's desktop process, started without an X display, ends with its server before the program
+# is started on the X server.
+timeout 120 wineserver -w || fail "Wine did not end after the install"
 for file in "$program_dir/trevalo.exe" "$program_dir/Uninstall.exe" "$program_dir/README.txt" \
     "$program_dir/licences/Qt-LGPL-3.txt" "$menu_dir/Trevalo.lnk" "$menu_dir/Uninstall.lnk"; do
     [[ -f $file ]] || fail "the install left no ${file#"$drive/"}"
@@ -53,8 +55,13 @@ cp "$LIST" "$E2E_TMP/kept.link"
 
 (unset DISPLAY; timeout 120 wine "C:\\Program Files\\Trevalo\\Uninstall.exe" /S \
     >"$E2E_TMP/uninstall.log" 2>&1) || { cat "$E2E_TMP/uninstall.log" >&2; fail "the silent uninstall failed"; }
-wineserver -w  # the uninstaller runs on from a copy of itself
+# The uninstaller runs on from a copy of itself; once Wine has ended, its registry is on disk.
+timeout 120 wineserver -w || fail "the uninstaller did not end"
 [[ ! -e $program_dir ]] || fail "the uninstall left $(find "$program_dir" | head -n 5)"
 [[ ! -e $menu_dir ]] || fail "the uninstall left the Start-menu folder: $(ls "$menu_dir")"
 cmp -s "$LIST" "$E2E_TMP/kept.link" || fail "the uninstall did not leave the user's list.link as it was"
+left=$(cd "$user_dir" && find . -mindepth 1 ! -name list.link)
+[[ -z $left ]] || fail "the user's folder holds more than list.link: $left"
+keys=$(grep -ih '^\[.*trevalo' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true)
+[[ -z $keys ]] || fail "the uninstall left registry keys: $keys"
 echo "the installer under $(wine --version): silent install, start from the menu, uninstall passed"

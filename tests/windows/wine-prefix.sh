@@ -11,5 +11,14 @@ stop_wine() {
     restore_status "$status" && cleanup || cleanup
 }
 trap stop_wine EXIT
-(unset DISPLAY; timeout 300 wine wineboot --init >"$E2E_TMP/wineboot.log" 2>&1) ||
-    { cat "$E2E_TMP/wineboot.log" >&2; fail "Wine could not set up its folder"; }
+# The Wine folder is set up before the clock of any wait starts: on a busy machine that alone takes
+# half a minute. Its desktop process, started here without an X display, must be gone before the
+# program starts: a program that joins it shows its windows nowhere. So the case waits for the
+# Wine server to end, and the program's start brings up a new one on the case's X server.
+if ! (unset DISPLAY; timeout 300 wine wineboot --init >"$E2E_TMP/wineboot.log" 2>&1 &&
+    timeout 120 wineserver -w); then
+    cat "$E2E_TMP/wineboot.log" >&2
+    fail "Wine could not set up its folder"
+fi
+# Wine starts its own services with the program and answers more slowly than a native program.
+export E2E_WAIT_FACTOR=4
