@@ -2,14 +2,13 @@
 #include "WindowSet.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QGuiApplication>
-#include <QMetaObject>
 #include <QObject>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 #include <initializer_list>
 
+#include "ui/common/FirstPaintWait.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/KeyRepeat.h"
 #include "ui/common/WindowStack.h"
@@ -22,56 +21,15 @@
 
 namespace trevalo::ui {
 
-// While the dialogs do not exist: the first input to any of the program's objects makes them
-// before it is delivered, so that whatever it asks for finds them, in the order it came; the main
-// window's first paint makes them once the painted frame has gone out.
-class WindowSet::DialogsPending final : public QObject {
-public:
-    DialogsPending(WindowSet& windows, const QWidget& mainWindow)
-        : windows_(windows), mainWindow_(mainWindow) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    void Stop() { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::Wheel:
-            case QEvent::DragEnter:
-            case QEvent::Drop:
-                RunHandler([this] { windows_.CreateDialogs(); });
-                break;
-            case QEvent::Expose:
-                if (const QWindow* shown = mainWindow_.windowHandle();
-                    watched == shown && shown->isExposed())
-                    QMetaObject::invokeMethod(
-                        this, [this] { RunHandler([this] { windows_.CreateDialogs(); }); },
-                        Qt::QueuedConnection);
-                break;
-            default:
-                break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    WindowSet& windows_;
-    const QWidget& mainWindow_;
-};
-
 WindowSet::WindowSet(platform::Shell& shell)
     : keyRepeat_(std::make_unique<KeyRepeat>()), main_(std::make_unique<MainWindow>(shell)) {
     // A held key acts once, in every window.
     QCoreApplication::instance()->installEventFilter(keyRepeat_.get());
     WirePanel();
-    dialogsPending_ = std::make_unique<DialogsPending>(*this, *main_);
+    // The dialogs are not in the first frame: made after it, or before the first input to any of
+    // the program's objects, so that whatever that input asks for finds them, in its order.
+    dialogsPending_ = std::make_unique<FirstPaintWait>(*main_, [this] { CreateDialogs(); });
+    dialogsPending_->Start();
 }
 
 void WindowSet::CreateDialogs() {

@@ -15,6 +15,7 @@ namespace trevalo::ui {
 class DeleteConfirmation;
 class DialogWindow;
 class FillInNotice;
+class FirstPaintWait;
 class KeyRepeat;
 class LinkEditor;
 class LinkPanel;
@@ -53,8 +54,6 @@ public:
     void CreateDialogs();
 
 private:
-    class DialogsPending;
-
     void WirePanel();
     void WireDialogs();
     void MakeDialogsTransient();
@@ -79,7 +78,7 @@ private:
     std::unique_ptr<DeleteConfirmation> confirmation_;
     std::unique_ptr<NotFoundNotice> notFound_;
     // Watches for the first paint and the first input while the dialogs do not exist.
-    std::unique_ptr<DialogsPending> dialogsPending_;
+    std::unique_ptr<FirstPaintWait> dialogsPending_;
 };
 
 }  // namespace trevalo::ui

@@ -4,9 +4,8 @@
 // painted, or at the first input to the program before that; until then that input waits.
 #pragma once
 
-#include <QObject>
-
 #include "store/LinkFile.h"
+#include "ui/common/FirstPaintWait.h"
 
 class QWidget;
 
@@ -14,12 +13,11 @@ namespace trevalo::ui {
 
 class EntryListModel;
 
-class LinkListFile final : public QObject {
-    Q_OBJECT
+class LinkListFile final {
 public:
     // The list shows in `model`; `window` is the main window, whose first paint a read waits for.
     LinkListFile(EntryListModel& model, QWidget& window);
-    ~LinkListFile() override;
+    ~LinkListFile();
 
     // Creates the file, empty, when it is missing.
     void EnsureExists();
@@ -37,17 +35,13 @@ public:
     // A deferred read happens first.
     bool Save(const store::Change& change);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void ReadNow();
 
     EntryListModel& model_;
     QWidget& window_;
     store::LinkFile file_;
-    // The read waits for the window's first paint.
-    bool deferred_ = false;
+    FirstPaintWait deferredRead_;
 };
 
 }  // namespace trevalo::ui
