@@ -53,5 +53,12 @@ run --bogus
 run --version --bogus
 [[ $status == 1 ]] || fail "--version --bogus: status $status"
 
+# Qt's own options pass through to the application object, also in their single-dash form.
+run -platform offscreen -style=fusion -reverse --version
+[[ $status == 0 && $out == "trevalo $version" ]] ||
+    fail "Qt's options before --version: status $status, out '$out', err '$err'"
+run --help
+grep -qe '-platform' <<<"$out" && fail "--help names Qt's own -platform: $out"
+
 ((failures == 0)) && echo "all options answered as the manual page says"
 exit $((failures > 0))
