@@ -144,7 +144,9 @@ fi
 if [[ $mode == native ]] && command -v wtype >/dev/null; then
     # A key through the compositor's virtual keyboard: Insert in the list (which has the focus at
     # start) opens the editor, which the compositor must put over the main window, its owner.
-    as_user env WAYLAND_DISPLAY=wayland-1 wtype -k Insert
+    # wtype's key may go out before the compositor has taken its new virtual keyboard's keymap,
+    # and is then lost (seen about once in fifteen runs on a loaded machine): it waits first.
+    as_user env WAYLAND_DISPLAY=wayland-1 wtype -s 300 -k Insert
     editor_shown() { [[ -n $(main_window_of_width 291) ]]; }
     wait_for 10 "the editor" editor_shown
     read -r ex ey < <(main_window_of_width 291)
