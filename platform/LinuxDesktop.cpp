@@ -72,6 +72,21 @@ std::vector<std::string> DefaultRouteInterfaces(std::string_view ipv4Table,
     return out;
 }
 
+std::optional<bool> ConnectedByNetworkManagerState(unsigned state) {
+    // NMState, from NetworkManager's D-Bus interface.
+    switch (state) {
+        case 70:  // CONNECTED_GLOBAL
+            return true;
+        case 20:  // DISCONNECTED
+        case 30:  // DISCONNECTING
+        case 50:  // CONNECTED_LOCAL
+        case 60:  // CONNECTED_SITE
+            return false;
+        default:  // 0 UNKNOWN, 10 ASLEEP, 40 CONNECTING
+            return std::nullopt;
+    }
+}
+
 QString OpenerArgument(const QString& target) {
     return target.startsWith(u'-') ? QStringLiteral("./") + target : target;
 }

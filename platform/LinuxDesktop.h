@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,11 @@ namespace trevalo::platform::desktop {
 // interface do not count. Each interface is named once, in order of appearance.
 std::vector<std::string> DefaultRouteInterfaces(std::string_view ipv4Table,
                                                 std::string_view ipv6Table);
+
+// What NetworkManager's overall state (its "State" property) says of the connection: connected
+// with global access, not connected (none, going down, or only the local network or site), or
+// nothing to go by (unknown, asleep, still connecting, or a state it did not have when written).
+std::optional<bool> ConnectedByNetworkManagerState(unsigned state);
 
 // The argument that hands `target` to the opener as a name: a target that would read as an
 // option ("-h") becomes the relative path "./-h".

@@ -2,13 +2,15 @@
 // xdg-open, the quick-launch programs are the desktop's defaults, and the connection is what the
 // network service (or the routing table) says.
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
-#include <QNetworkInformation>
 #include <QObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +21,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +66,27 @@ bool DefaultRouteUp() {
     for (const auto& iface : ifaces)
         if (InterfaceUp(iface)) return true;
     return false;
+}
+
+// NetworkManager's overall state, asked on the system bus without starting the service; nothing
+// when it is not running or does not answer in time. D-Bus is already loaded by the toolkit, so
+// asking costs no library at start.
+std::optional<uint> NetworkManagerState() {
+    constexpr int kTimeoutMs = 1000;
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.NetworkManager"),
+        QStringLiteral("/org/freedesktop/NetworkManager"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.freedesktop.NetworkManager") << QStringLiteral("State");
+    get.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
+    const QVariant state = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
+    if (state.typeId() != QMetaType::UInt) return std::nullopt;
+    return state.toUInt();
 }
 
 bool LooksLikeUrl(const QString& target) {
@@ -257,23 +281,9 @@ public:
     }
 
     bool IsConnected() override {
-        if (!networkInformationTried_) {
-            networkInformationTried_ = true;
-            if (!QNetworkInformation::instance())
-                QNetworkInformation::loadBackendByFeatures(
-                    QNetworkInformation::Feature::Reachability);
-        }
-        const QNetworkInformation* info = QNetworkInformation::instance();
-        if (info && info->supports(QNetworkInformation::Feature::Reachability)) {
-            switch (info->reachability()) {
-                case QNetworkInformation::Reachability::Online:
-                    return true;
-                case QNetworkInformation::Reachability::Unknown:
-                    break;
-                default:
-                    return false;
-            }
-        }
+        if (const auto state = NetworkManagerState())
+            if (const auto connected = desktop::ConnectedByNetworkManagerState(*state))
+                return *connected;
         return DefaultRouteUp();
     }
 
@@ -439,7 +449,6 @@ private:
     }
 
     QObject processes_;  // parent of the openers still running
-    bool networkInformationTried_ = false;
 };
 
 }  // namespace

@@ -253,7 +253,7 @@ case_deb_contents() {
     # Dependencies: the Qt 6 libraries found by dpkg-shlibdeps, and the run-time helpers.
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6network6 libc6 \
+    for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libc6 \
                    libstdc++6 xdg-utils shared-mime-info; do
         [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
     done

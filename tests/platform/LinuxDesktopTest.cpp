@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,19 @@ TEST(DefaultRouteInterfacesTest, FindsUsableDefaultRoutes) {
     for (const auto& c : cases) {
         EXPECT_EQ(DefaultRouteInterfaces(c.ipv4, c.ipv6), c.expected) << c.name;
     }
+}
+
+// The states with no verdict leave it to the routing table.
+TEST(ConnectedByNetworkManagerStateTest, OnlyGlobalAccessCountsAndUnsettledStatesHaveNoVerdict) {
+    const struct {
+        unsigned state;
+        std::optional<bool> connected;
+    } cases[] = {
+        {70, true},        {60, false},        {50, false},        {30, false},        {20, false},
+        {0, std::nullopt}, {10, std::nullopt}, {40, std::nullopt}, {99, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ConnectedByNetworkManagerState(c.state), c.connected) << "state " << c.state;
 }
 
 // Exec lines as the freedesktop.org Desktop Entry standard reads them, with no file to open.
