@@ -2,6 +2,7 @@
 #include "Fonts.h"
 
 #include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 
 namespace trevalo::ui {
@@ -16,19 +17,35 @@ QStringList StandInsFor(const QString& family) {
             QStringLiteral("DejaVu Sans")};
 }
 
+// Whether `family` is installed, from the font database's list of families, which it builds once
+// at its first use anyway. QFontDatabase::hasFamily would run the system's font substitution for
+// each family that is not installed, several times over for the few families asked here.
+bool Installed(const QString& family) {
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        for (QString name : QFontDatabase::families()) {
+            // "Family [Foundry]" where foundries share a family name.
+            if (const qsizetype foundry = name.indexOf(QLatin1String(" ["));
+                foundry > 0 && name.endsWith(u']'))
+                name.truncate(foundry);
+            names.insert(name.toCaseFolded());
+        }
+        return names;
+    }();
+    return installed.contains(family.toCaseFolded());
+}
+
+QString InstalledFamily(const QString& family) {
+    if (Installed(family)) return family;
+    for (const QString& standIn : StandInsFor(family))
+        if (Installed(standIn)) return standIn;
+    return family;
+}
+
 }  // namespace
 
 QFont UiFont(const QString& family, int pixelSize) {
-    QString chosen = family;
-    if (!QFontDatabase::hasFamily(family)) {
-        for (const QString& standIn : StandInsFor(family)) {
-            if (QFontDatabase::hasFamily(standIn)) {
-                chosen = standIn;
-                break;
-            }
-        }
-    }
-    QFont font(chosen);
+    QFont font(InstalledFamily(family));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;

@@ -17,9 +17,10 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     image.convertTo(QImage::Format_ARGB32);
 
     const QRgb key = KeyGreen.rgb() & RGB_MASK;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    for (int y = 0, height = image.height(); y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const QRgb pixel = line[x];
             const bool opaque = qAlpha(pixel) >= 128 && (pixel & RGB_MASK) != key;
             line[x] = opaque ? (pixel | 0xff000000u) : 0u;
@@ -73,9 +74,9 @@ QRegion RoundedRegion(QSize size, int cornerDiameter) {
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
     }
     // Anti-aliased edge pixels count when at least half covered.
-    for (int y = 0; y < mask.height(); ++y) {
+    for (int y = 0; y < size.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < mask.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? 0xff000000u : 0u;
+        for (int x = 0; x < size.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? 0xff000000u : 0u;
     }
     return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
 }
