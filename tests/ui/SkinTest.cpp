@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPainter>
 
 #include "test_support/TempDir.h"
 #include "ui/common/Skin.h"
@@ -89,6 +90,33 @@ TEST(RoundedRegionTest, CornersAreCutByElevenPixelEllipses) {
         EXPECT_EQ(region.contains(at), inside) << at.x() << "," << at.y();
     }
     EXPECT_TRUE(RoundedRegion(QSize(0, 271), 11).isEmpty());
+}
+
+// The region is built from the corners' rows only; it must be the whole shape drawn at once.
+TEST(RoundedRegionTest, IsTheWholeRoundedRectangleDrawnAtOnce) {
+    const auto drawnWhole = [](QSize size, int diameter) {
+        QImage mask(size, QImage::Format_ARGB32);
+        mask.fill(Qt::transparent);
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), diameter / 2.0,
+                                diameter / 2.0);
+        painter.end();
+        QRegion region;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if (qAlpha(mask.pixel(x, y)) >= 128) region += QRect(x, y, 1, 1);
+        return region;
+    };
+    for (const QSize size : {QSize(201, 267), QSize(211, 267), QSize(2, 267), QSize(205, 13),
+                             QSize(205, 14), QSize(205, 15), QSize(7, 5), QSize(1, 1)}) {
+        for (const int diameter : {11, 4}) {
+            EXPECT_EQ(RoundedRegion(size, diameter), drawnWhole(size, diameter))
+                << size.width() << "x" << size.height() << ", corner " << diameter;
+        }
+    }
 }
 
 }  // namespace

@@ -61,24 +61,40 @@ QRegion OpaqueRegion(const QImage& skin) {
     return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
 }
 
-QRegion RoundedRegion(QSize size, int cornerDiameter) {
-    if (size.isEmpty()) return {};
-    QImage mask(size, QImage::Format_ARGB32);
+namespace {
+
+// The rows `top` to `top + height` of the rounded rectangle over `size`, anti-aliased edge pixels
+// counting when at least half covered, as a region in the rectangle's coordinates.
+QRegion RoundedRows(QSize size, qreal radius, int top, int height) {
+    QImage mask(size.width(), height, QImage::Format_ARGB32);
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::black);
-        const qreal radius = cornerDiameter / 2.0;
+        painter.translate(0, -top);
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
     }
-    // Anti-aliased edge pixels count when at least half covered.
-    for (int y = 0; y < size.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
         for (int x = 0; x < size.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? 0xff000000u : 0u;
     }
-    return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
+    return QRegion(QBitmap::fromImage(mask.createAlphaMask())).translated(0, top);
+}
+
+}  // namespace
+
+QRegion RoundedRegion(QSize size, int cornerDiameter) {
+    if (size.isEmpty()) return {};
+    const qreal radius = cornerDiameter / 2.0;
+    // Only the rows a corner reaches into differ from whole rows: those are drawn, the rows
+    // between them are one rectangle (the list's clip is redrawn as it slides).
+    const int band = static_cast<int>(std::ceil(radius)) + 1;
+    if (size.height() <= 2 * band) return RoundedRows(size, radius, 0, size.height());
+    return RoundedRows(size, radius, 0, band) +
+           QRegion(0, band, size.width(), size.height() - 2 * band) +
+           RoundedRows(size, radius, size.height() - band, band);
 }
 
 }  // namespace trevalo::ui
