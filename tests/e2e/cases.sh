@@ -915,34 +915,57 @@ read_tree() {
     ((status == 0)) || fail "the accessibility tree with $stage"
 }
 
-# All five windows, in three groups that can be shown together, read over the accessibility bus
-# of a private session bus (the case runs under dbus-run-session). With E2E_TREE_DUMP set, the tree
-# read is also written to that file.
-case_accessibility_tree() {
-    start_with_screen_reader "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+# read_five_windows QUERY NOT_FOUND CONFIRMATION EDITOR EMPTY_FIELDS NAME TARGET...: all five
+# windows, in three groups that can be shown together, read over the accessibility bus and checked
+# against these words (NOT_FOUND, CONFIRMATION, EMPTY_FIELDS: CAPTION=MESSAGE of the notice; EDITOR:
+# the editor's caption; QUERY: a search that finds nothing); answering "no" leaves these links.
+read_five_windows() {
+    local query=$1 not_found=$2 confirmation=$3 editor=$4 empty_fields=$5
+    shift 5
     open_list
     click_search
-    type_text "Ж"
+    type_text "$query"
     expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
-    read_tree "the list open and the not-found notice" Trevalo "Сообщение=Запрос не соответствует"
+    read_tree "the list open and the not-found notice" Trevalo "$not_found"
 
     press Return  # "Ok"
     expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
     click_item 1
     click_delete_button
     expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
-    read_tree "the delete confirmation" Trevalo \
-        "Подтверждение=Вы действительно хотите удалить выделенную закладку"
+    read_tree "the delete confirmation" Trevalo "$confirmation"
 
-    press Escape  # "Нет"
+    press Escape  # "no"
     expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    expect_list_links "$@"
     click_add_picture
     expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
-    click_editor 156 165  # "Добавить ссылку" with both fields empty
+    click_editor 156 165  # the add button with both fields empty
     expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
-    read_tree "the editor and the empty-fields notice" Trevalo Ссылка \
-        "Сообщение=Введите имя закладки и адрес или нажмите кнопку закрыть"
+    read_tree "the editor and the empty-fields notice" Trevalo "$editor" "$empty_fields"
+}
+
+# The five windows as a screen reader reads them (the case runs under dbus-run-session, with a
+# private session bus). With E2E_TREE_DUMP set, the tree read is also written to that file.
+case_accessibility_tree() {
+    start_with_screen_reader "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
+    read_five_windows "Ж" "Сообщение=Запрос не соответствует" \
+        "Подтверждение=Вы действительно хотите удалить выделенную закладку" Ссылка \
+        "Сообщение=Введите имя закладки и адрес или нажмите кнопку закрыть" \
+        "${MAIL[@]}" "${NEWS[@]}" "${DOCS[@]}"
     [[ -z ${E2E_TREE_DUMP:-} ]] || echo "the tree read is in $E2E_TREE_DUMP"
+}
+
+# The same windows for a user whose language is English: every word a screen reader reads, and
+# every caption, in English (the tree check then refuses Russian names).
+case_accessibility_tree_in_english() {
+    APP_ENV=(LANGUAGE=en)
+    export ATSPI_EXPECT_LANGUAGE=en
+    start_with_screen_reader "Mail" "mail.example" "News" "news.example"
+    read_five_windows "Q" "Message=No link matches the query" \
+        "Confirmation=Do you really want to delete the selected link" Link \
+        "Message=Enter the link's name and address, or press the close button" \
+        "Mail" "mail.example" "News" "news.example"
 }
 
 # start_with_screen_reader NAME TARGET...: the program on the list of these links, its
@@ -955,37 +978,6 @@ start_with_screen_reader() {
     dbus-update-activation-environment DISPLAY="$DISPLAY" 2>/dev/null || true
     APP_ENV+=(QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS")
     start_app
-}
-
-# The same windows for a user whose language is English: every word a screen reader reads, and
-# every caption, in English (the tree check then refuses Russian names).
-case_accessibility_tree_in_english() {
-    APP_ENV=(LANGUAGE=en)
-    export ATSPI_EXPECT_LANGUAGE=en
-    start_with_screen_reader "Mail" "mail.example" "News" "news.example"
-    open_list
-    click_search
-    type_text "Q"
-    expect_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
-    read_tree "the list open and the not-found notice" Trevalo "Message=No link matches the query"
-
-    press Return  # "Ok"
-    expect_no_window "$NOTFOUND_X" "$NOTFOUND_Y" "$NOTFOUND_W" "$NOTFOUND_H" "the not-found notice"
-    click_item 1
-    click_delete_button
-    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
-    read_tree "the delete confirmation" Trevalo \
-        "Confirmation=Do you really want to delete the selected link"
-
-    press Escape  # "No"
-    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
-    expect_list_links "Mail" "mail.example" "News" "news.example"
-    click_add_picture
-    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
-    click_editor 156 165  # "Add link" with both fields empty
-    expect_window "$EMPTY_X" "$EMPTY_Y" "$EMPTY_W" "$EMPTY_H" "the empty-fields notice"
-    read_tree "the editor and the empty-fields notice" Trevalo Link \
-        "Message=Enter the link's name and address, or press the close button"
 }
 
 cases() { declare -F | sed -n 's/^declare -f case_//p'; }
