@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QPainter>
 
+#include <cstdlib>
+
 #include "test_support/TempDir.h"
 #include "ui/common/Skin.h"
+#include "ui/common/SkinArtwork.h"
 
 namespace trevalo::test {
 namespace {
@@ -52,6 +55,38 @@ TEST_F(SkinTest, PixelsBecomeOpaqueInTheirOwnColourOrFullyTransparent) {
         EXPECT_EQ(qAlpha(at(2)), 0);  // the key colour itself is see-through
         EXPECT_EQ(qAlpha(at(3)), 0);
         EXPECT_EQ(OpaqueRegion(image), QRegion(0, 0, 1, 1));
+    }
+}
+
+// The image is drawn premultiplied and only the pixels kept get their colour back: the same pixels
+// as taking the whole drawing un-premultiplied by Qt's conversion first, each colour within the
+// one step the two ways of rounding may differ by.
+TEST_F(SkinTest, TheProgramsSkinsKeepTheirArtworksColours) {
+    const QRgb key = ui::KeyGreen.rgb() & RGB_MASK;
+    for (const char* name : {"main-window", "link-editor", "not-found-notice", "open-list",
+                             "connection", "add-link", "close-program", "status-strip"}) {
+        const QString resource = QStringLiteral(":/skins/%1.svg").arg(QLatin1String(name));
+        for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
+            const QImage image = RenderSkin(resource, QSize(40, 30), dpr);
+            const QImage drawn =
+                ui::DrawSkinArtwork(resource, image.size()).convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+            int wrong = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb want = drawn.pixel(x, y);
+                    const QRgb got = image.pixel(x, y);
+                    const bool kept = qAlpha(want) >= 128 && (want & RGB_MASK) != key;
+                    const bool right = kept ? qAlpha(got) == 255 &&
+                                                  std::abs(qRed(got) - qRed(want)) <= 1 &&
+                                                  std::abs(qGreen(got) - qGreen(want)) <= 1 &&
+                                                  std::abs(qBlue(got) - qBlue(want)) <= 1
+                                            : got == 0u;
+                    wrong += right ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << name << " at " << dpr;
+        }
     }
 }
 

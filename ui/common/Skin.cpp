@@ -14,7 +14,10 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
                        static_cast<int>(std::ceil(logicalSize.height() * dpr)));
     QImage image = DrawSkinArtwork(resource, device);
-    image.convertTo(QImage::Format_ARGB32);
+    // Drawn premultiplied; only the edge pixels kept need their colour back, so the image is not
+    // converted as a whole (which would cost more than drawing it).
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (!premultiplied) image.convertTo(QImage::Format_ARGB32);
 
     const QRgb key = KeyGreen.rgb() & RGB_MASK;
     const int width = image.width();
@@ -22,10 +25,17 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const QRgb pixel = line[x];
-            const bool opaque = qAlpha(pixel) >= 128 && (pixel & RGB_MASK) != key;
-            line[x] = opaque ? (pixel | 0xff000000u) : 0u;
+            const int alpha = qAlpha(pixel);
+            if (alpha < 128) {
+                line[x] = 0u;
+                continue;
+            }
+            const QRgb colour = premultiplied && alpha != 255 ? qUnpremultiply(pixel) : pixel;
+            line[x] = (colour & RGB_MASK) != key ? (colour | 0xff000000u) : 0u;
         }
     }
+    // Every pixel is now either fully opaque or zero, the same in both formats.
+    if (premultiplied) image.reinterpretAsFormat(QImage::Format_ARGB32);
     image.setDevicePixelRatio(dpr);
     return image;
 }
