@@ -21,25 +21,9 @@ for tool in "$build/app/trevalo" "$build/bench/make_bench_list" "$build/bench/ba
 done
 command -v Xvfb >/dev/null || { echo "missing Xvfb (bash scripts/deps.sh test)" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/trevalo-first-frame.XXXXXX")
-xvfb_pid=
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/display"
-exec {displayfd}<>"$work/display"
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -nocursor >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$displayfd" display_num ||
-    { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-exec {displayfd}<&-
-export DISPLAY=:$display_num QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME"
+# shellcheck source=private-x.sh
+source "$here/bench/private-x.sh"
+start_private_x first-frame
 
 "$build/bench/make_bench_list" "$links" "$work/list.link"
 

@@ -31,28 +31,9 @@ for tool in Xvfb iconv ${rofi:+"$rofi"}; do
     command -v "$tool" >/dev/null || { echo "missing $tool (bash scripts/deps.sh test)" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/trevalo-latency.XXXXXX")
-xvfb_pid=
-cleanup() {
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A server of our own on the first free display; -nocursor, so that the pointer's moves draw
-# nothing.
-mkfifo "$work/display"
-exec {displayfd}<>"$work/display"
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp -nocursor >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 -u "$displayfd" display_num ||
-    { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-exec {displayfd}<&-
-export DISPLAY=:$display_num QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
-# No settings of the user's reach the programs measured.
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-mkdir -p "$XDG_CONFIG_HOME"
+# shellcheck source=private-x.sh
+source "$here/bench/private-x.sh"
+start_private_x latency
 
 "$build/bench/make_bench_list" "$links" "$work/list.link"
 # The names as rofi shows them: before the run of spaces, in UTF-8.
