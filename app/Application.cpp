@@ -15,8 +15,8 @@ namespace trevalo::app {
 namespace {
 
 // Task bars and window switchers show this icon. Given the scalable picture itself, each window
-// would draw it at four sizes up to 128 pixels while it is created, before its first paint; these
-// sizes cover a task bar, and menus take the installed icon instead.
+// would draw it at four sizes up to 128 pixels when it gets it; these sizes cover a task bar, and
+// menus take the installed icon instead.
 QIcon ProgramIcon() {
     QIcon icon;
     for (const int side : {16, 32, 48})
@@ -33,7 +33,6 @@ void ShowStopBox(const QString& text, const QString& caption) {
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), presenter_(ShowStopBox) {
-    setWindowIcon(ProgramIcon());
     // Task bars and window switchers match the windows to the menu entry by this name.
     setDesktopFileName(QStringLiteral("org.trevalo.Trevalo"));
     ui::SetErrorHandler([this](std::exception_ptr error) { ShowException(std::move(error)); });
@@ -52,6 +51,10 @@ bool Application::notify(QObject* receiver, QEvent* event) {
         ShowException(std::current_exception());
         return false;
     }
+}
+
+void Application::SetProgramIcon() {
+    setWindowIcon(ProgramIcon());
 }
 
 void Application::ShowError(const QString& message) {

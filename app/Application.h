@@ -21,6 +21,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Gives every window, those shown and those to come, the program's icon.
+    void SetProgramIcon();
+
     // Shows `message` as an error (also used for the shell's own failure reports).
     void ShowError(const QString& message);
     void ShowException(std::exception_ptr error);

@@ -9,6 +9,8 @@
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
 #include "ui/WindowSet.h"
+#include "ui/common/FirstPaintWait.h"
+#include "ui/main/MainWindow.h"
 #include "ui/common/Handlers.h"
 
 namespace {
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
     app.ReportFailuresOf(*shell);
 
     trevalo::ui::WindowSet windows(*shell);
+    // The first frame does not show the icon; task bars take it when it comes, a moment later.
+    trevalo::ui::FirstPaintWait icon(windows.Main(), [&app] { app.SetProgramIcon(); });
+    icon.Start();
     trevalo::ui::RunHandler([&windows] { windows.ShowMainWindow(); });
     return app.exec();
 }

@@ -9,11 +9,21 @@ readonly MAIL=("Почта" "mail.example")
 readonly NEWS=("Новости" "https://news.example/?q=a&b=c")
 readonly DOCS=("Документы" "/srv/Мои документы/отчёт 2024.txt")
 
+# main_window_has_icon: the icon a task bar shows, at the three sizes the program gives it.
+main_window_has_icon() {
+    local id icons
+    id=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || return 1
+    icons=$(xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u)
+    [[ $icons == $'Icon (16 x 16)\nIcon (32 x 32)\nIcon (48 x 48)' ]]
+}
+
 case_start_without_file() {
     start_x
     start_app
     wait_for 5 "list.link to be created" test -e "$LIST"
     [[ -f $LIST && ! -s $LIST ]] || fail "list.link is not an empty file: $(ls -l "$LIST")"
+    # Set after the first frame, not with it.
+    wait_for 5 "the main window's icon" main_window_has_icon
     expect_app_running
 }
 
