@@ -10,8 +10,8 @@
 #include "platform/WindowSystem.h"
 #include "ui/WindowSet.h"
 #include "ui/common/FirstPaintWait.h"
-#include "ui/main/MainWindow.h"
 #include "ui/common/Handlers.h"
+#include "ui/main/MainWindow.h"
 
 namespace {
 

@@ -69,14 +69,15 @@ for label in "${labels[@]}"; do
     cpu[$label]=$c2 wall[$label]=$w2
     printf '| %-10s | %-28s | %-28s |\n' "$label" "$c2 ($c1–$c3)" "$w2 ($w1–$w3)"
 done
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 echo
 for label in "${labels[@]}"; do
     [[ $label == bare ]] && continue
-    line="$label: CPU $(awk -v a="${cpu[$label]}" -v b="${cpu[bare]}" 'BEGIN {printf "%.2f", a / b}') × bare"
-    line+=", wall $(awk -v a="${wall[$label]}" -v b="${wall[bare]}" 'BEGIN {printf "%.2f", a / b}') × bare"
+    line="$label: CPU $(ratio "${cpu[$label]}" "${cpu[bare]}") × bare"
+    line+=", wall $(ratio "${wall[$label]}" "${wall[bare]}") × bare"
     if [[ -n ${cpu[edit_svg]:-} && $label != edit_svg ]]; then
-        line+="; CPU $(awk -v a="${cpu[$label]}" -v b="${cpu[edit_svg]}" 'BEGIN {printf "%.2f", a / b}') × line edit + SVG"
-        line+=", wall $(awk -v a="${wall[$label]}" -v b="${wall[edit_svg]}" 'BEGIN {printf "%.2f", a / b}') × line edit + SVG"
+        line+="; CPU $(ratio "${cpu[$label]}" "${cpu[edit_svg]}") × line edit + SVG"
+        line+=", wall $(ratio "${wall[$label]}" "${wall[edit_svg]}") × line edit + SVG"
     fi
     echo "$line"
 done
