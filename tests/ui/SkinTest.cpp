@@ -70,7 +70,8 @@ TEST_F(SkinTest, TheProgramsSkinsKeepTheirArtworksColours) {
             const QImage image = RenderSkin(resource, QSize(40, 30), dpr);
             const QImage drawn =
                 ui::DrawSkinArtwork(resource, image.size()).convertToFormat(QImage::Format_ARGB32);
-            ASSERT_EQ(image.format(), QImage::Format_ARGB32);
+            // Premultiplied, which the raster engine draws without converting it at each paint.
+            ASSERT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
             int wrong = 0;
             for (int y = 0; y < drawn.height(); ++y) {
                 for (int x = 0; x < drawn.width(); ++x) {

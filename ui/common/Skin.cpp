@@ -34,8 +34,10 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
             line[x] = (colour & RGB_MASK) != key ? (colour | 0xff000000u) : 0u;
         }
     }
-    // Every pixel is now either fully opaque or zero, the same in both formats.
-    if (premultiplied) image.reinterpretAsFormat(QImage::Format_ARGB32);
+    // Every pixel is now either fully opaque or zero, the same in both formats. Premultiplied is
+    // the one the raster engine blends as it is; any other it converts at every paint, a large
+    // image on a pool of threads it starts for that.
+    if (!premultiplied) image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     return image;
 }
