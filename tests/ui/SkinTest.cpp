@@ -1,10 +1,12 @@
 // Skin rendering to the colour-key model and the regions taken from it.
 #include <gtest/gtest.h>
 
+#include <QBitmap>
 #include <QFile>
 #include <QPainter>
 
 #include <cstdlib>
+#include <string>
 
 #include "test_support/TempDir.h"
 #include "ui/common/Skin.h"
@@ -108,6 +110,36 @@ TEST_F(SkinTest, ALogicalPixelIsOpaqueOnlyWhenAllItsDevicePixelsAre) {
         image.setPixel(2, 0, 0u);
         image.setDevicePixelRatio(dpr);
         EXPECT_EQ(OpaqueRegion(image), QRegion(0, 0, 1, 1) + QRegion(2, 0, 1, 1));
+    }
+}
+
+// The region is built from each row's runs of opaque pixels; Qt's own region of a bitmap is the
+// reference, on the program's skins, whose shapes have many bands. Qt keeps rows of the same runs
+// apart where ours are merged, so the two are compared as areas.
+TEST_F(SkinTest, TheOpaqueRegionIsQtsRegionOfTheOpaquePixels) {
+    for (const char* name : {"main-window", "link-editor", "delete-confirmation", "open-list",
+                             "connection", "close-program"}) {
+        const QString resource = QStringLiteral(":/skins/%1.svg").arg(QLatin1String(name));
+        for (const qreal dpr : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(dpr));
+            const QSize logical(157, 93);
+            const QImage image = RenderSkin(resource, logical, dpr);
+            QImage opaque(logical, QImage::Format_ARGB32);
+            opaque.fill(Qt::transparent);
+            for (int y = 0; y < logical.height(); ++y) {
+                for (int x = 0; x < logical.width(); ++x) {
+                    bool all = true;
+                    for (int d = 0; d < dpr * dpr; ++d)
+                        all = all && qAlpha(image.pixel(x * int(dpr) + d % int(dpr),
+                                                        y * int(dpr) + d / int(dpr))) == 255;
+                    if (all) opaque.setPixel(x, y, 0xff000000u);
+                }
+            }
+            const QRegion expected(QBitmap::fromImage(opaque.createAlphaMask()));
+            ASSERT_GT(expected.rectCount(), 1);
+            const QRegion region = OpaqueRegion(image);
+            EXPECT_EQ((region ^ expected).rectCount(), 0);
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 // Skin rendering and the pixel regions derived from it.
 #include "Skin.h"
 
-#include <QBitmap>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "SkinArtwork.h"
 
@@ -42,22 +44,65 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     return image;
 }
 
+namespace {
+
+// The region of a `size` grid whose opaque cells `rowOpacity(y)` tells row by row (a callable
+// taking x), from the runs of each row: a row with the same runs as the one above extends that
+// row's band, so the rectangles come in the banded, coalesced form QRegion keeps itself.
+template <typename RowOpacity>
+QRegion RegionOfRuns(QSize size, RowOpacity rowOpacity) {
+    using Run = std::pair<int, int>;  // [left, right)
+    std::vector<QRect> rects;
+    std::vector<Run> band;
+    std::vector<Run> row;
+    int bandTop = 0;
+    const auto closeBand = [&](int bottom) {
+        for (const auto& [left, right] : band)
+            rects.emplace_back(left, bandTop, right - left, bottom - bandTop);
+    };
+    const int width = size.width();
+    for (int y = 0; y < size.height(); ++y) {
+        const auto opaque = rowOpacity(y);
+        row.clear();
+        for (int x = 0; x < width;) {
+            while (x < width && !opaque(x)) ++x;
+            if (x == width) break;
+            const int left = x;
+            while (x < width && opaque(x)) ++x;
+            row.emplace_back(left, x);
+        }
+        if (row != band) {
+            closeBand(y);
+            band.swap(row);
+            bandTop = y;
+        }
+    }
+    closeBand(size.height());
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+}  // namespace
+
 QRegion OpaqueRegion(const QImage& skin) {
     const qreal dpr = skin.devicePixelRatio();
     const QSize logical(static_cast<int>(std::floor(skin.width() / dpr + 1e-6)),
                         static_cast<int>(std::floor(skin.height() / dpr + 1e-6)));
     if (logical.isEmpty()) return {};
-    // One pixel per logical pixel: the skin's own alpha (only 0 or 255 after RenderSkin) is the
-    // mask, without looking at each pixel here.
-    if (skin.size() == logical) return QRegion(QBitmap::fromImage(skin.createAlphaMask()));
+    // One pixel per logical pixel: the skin's own alpha (only 0 or 255 after RenderSkin) decides.
+    if (skin.size() == logical) {
+        return RegionOfRuns(logical, [&skin](int y) {
+            const auto* line = reinterpret_cast<const QRgb*>(skin.constScanLine(y));
+            return [line](int x) { return qAlpha(line[x]) == 255; };
+        });
+    }
 
-    QImage mask(logical, QImage::Format_ARGB32);
-    mask.fill(Qt::transparent);
-    for (int y = 0; y < logical.height(); ++y) {
+    std::vector<char> opaqueRow(static_cast<std::size_t>(logical.width()));
+    return RegionOfRuns(logical, [&](int y) {
         const int top = static_cast<int>(std::floor(y * dpr + 1e-6));
         const int bottom =
             std::min(skin.height(), static_cast<int>(std::ceil((y + 1) * dpr - 1e-6)));
-        auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));
         for (int x = 0; x < logical.width(); ++x) {
             const int left = static_cast<int>(std::floor(x * dpr + 1e-6));
             const int right =
@@ -67,10 +112,10 @@ QRegion OpaqueRegion(const QImage& skin) {
                 const auto* in = reinterpret_cast<const QRgb*>(skin.constScanLine(sy));
                 for (int sx = left; opaque && sx < right; ++sx) opaque = qAlpha(in[sx]) == 255;
             }
-            if (opaque) out[x] = 0xff000000u;
+            opaqueRow[static_cast<std::size_t>(x)] = opaque;
         }
-    }
-    return QRegion(QBitmap::fromImage(mask.createAlphaMask()));
+        return [&opaqueRow](int x) { return opaqueRow[static_cast<std::size_t>(x)] != 0; };
+    });
 }
 
 namespace {
@@ -88,11 +133,12 @@ QRegion RoundedRows(QSize size, qreal radius, int top, int height) {
         painter.translate(0, -top);
         painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
     }
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
-        for (int x = 0; x < size.width(); ++x) line[x] = qAlpha(line[x]) >= 128 ? 0xff000000u : 0u;
-    }
-    return QRegion(QBitmap::fromImage(mask.createAlphaMask())).translated(0, top);
+    return RegionOfRuns(mask.size(),
+                        [&mask](int y) {
+                            const auto* line = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+                            return [line](int x) { return qAlpha(line[x]) >= 128; };
+                        })
+        .translated(0, top);
 }
 
 }  // namespace
