@@ -56,7 +56,8 @@ struct Options {
     std::vector<Variant> variants;
     std::string list;
     std::string bare;
-    std::string floor;  // the window with a line edit and an SVG
+    std::string floor;      // the window with a line edit and an SVG
+    std::string floorText;  // the same with the words of the program's first frame
     std::string rofi = "rofi";
     std::string names;
     std::filesystem::path work = std::filesystem::temp_directory_path();
@@ -462,7 +463,7 @@ constexpr const char* kMeasureNames[MeasureCount] = {
     "editor submit → settled",
 };
 
-enum Kind { Trevalo, Bare, Floor, Rofi };
+enum Kind { Trevalo, Bare, Floor, FloorText, Rofi };
 
 struct Target {
     Kind kind;
@@ -477,7 +478,7 @@ struct Keys {
 };
 
 // The programs measured: the program first, then its variants, the bare window, the window with a
-// line edit and an SVG, and rofi.
+// line edit and an SVG, the same with the program's words, and rofi.
 std::vector<Target> TargetsOf(const Options& options) {
     std::vector<Target> targets;
     if (!options.trevalo.empty()) targets.push_back({Trevalo, "trevalo", options.trevalo});
@@ -485,6 +486,8 @@ std::vector<Target> TargetsOf(const Options& options) {
         targets.push_back({Trevalo, variant.label, variant.program});
     if (!options.bare.empty()) targets.push_back({Bare, "bare Qt window", options.bare});
     if (!options.floor.empty()) targets.push_back({Floor, "line edit + SVG", options.floor});
+    if (!options.floorText.empty())
+        targets.push_back({FloorText, "line edit + SVG + words", options.floorText});
     if (!options.rofi.empty()) targets.push_back({Rofi, "rofi -dmenu", options.rofi});
     return targets;
 }
@@ -516,6 +519,7 @@ public:
                         break;
                     case Bare:
                     case Floor:
+                    case FloorText:
                         RunBare(run, t);
                         break;
                     case Rofi:
@@ -666,6 +670,7 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
     const auto ours = FirstOf(targets, Trevalo);
     const auto bare = FirstOf(targets, Bare);
     const auto floor = FirstOf(targets, Floor);
+    const auto floorText = FirstOf(targets, FloorText);
     const auto rofi = FirstOf(targets, Rofi);
     std::printf("\nMedians of %d runs", runs);
     if (const auto found = results.find({ours.value_or(0), KeyMiss});
@@ -673,13 +678,15 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
         std::printf(" (of %zu for the miss and the notice)", found->second.size());
     std::printf(":\n\n");
     std::printf(
-        "| | trevalo | bare Qt window | line edit + SVG | rofi -dmenu | ratio | target |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+        "| | trevalo | bare Qt window | line edit + SVG | + words | rofi -dmenu | ratio | target "
+        "|\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (int m = 0; m < MeasureCount; ++m) {
         const auto measure = static_cast<Measure>(m);
         const auto mine = MedianOf(results, ours, measure);
         const auto bareTime = MedianOf(results, bare, measure);
         const auto floorTime = MedianOf(results, floor, measure);
+        const auto wordsTime = MedianOf(results, floorText, measure);
         const auto rofiTime = MedianOf(results, rofi, measure);
         // Start-up is compared with the bare window, keystrokes with rofi.
         const bool byBare = measure == StartMapped || measure == StartSettled;
@@ -690,15 +697,18 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
         if (byBare && mine && floorTime && *floorTime > 0)
             ratio +=
                 (ratio.empty() ? "" : ", ") + Format("%.2f × line edit + SVG", *mine / *floorTime);
+        if (byBare && mine && wordsTime && *wordsTime > 0)
+            ratio += (ratio.empty() ? "" : ", ") + Format("%.2f × + words", *mine / *wordsTime);
         auto mark = [&](bool met, const char* limit) {
             target = std::string(limit) + (met ? ": met" : ": MISSED");
         };
         if (measure == StartSettled && mine && other) mark(*mine <= 1.2 * *other, "≤ 1.2 × bare");
         if (measure == KeyHit && mine && other) mark(*mine <= 0.25 * *other, "≤ 0.25 × rofi");
         if (measure == NoticeOk && mine) mark(*mine <= 1000.0 / 60, "≤ 16.7 ms");
-        std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", kMeasureNames[m], Cell(mine).c_str(),
-                    Cell(bareTime).c_str(), Cell(floorTime).c_str(), Cell(rofiTime).c_str(),
-                    ratio.c_str(), target.c_str());
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", kMeasureNames[m],
+                    Cell(mine).c_str(), Cell(bareTime).c_str(), Cell(floorTime).c_str(),
+                    Cell(wordsTime).c_str(), Cell(rofiTime).c_str(), ratio.c_str(),
+                    target.c_str());
     }
 
     // The program's builds side by side, each against the first.
@@ -729,7 +739,7 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
 [[noreturn]] void Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s [--trevalo PROGRAM --list LIST_FILE [--variant LABEL=PROGRAM]...]\n"
-                 "          [--bare PROGRAM] [--floor PROGRAM]\n"
+                 "          [--bare PROGRAM] [--floor PROGRAM] [--floor-text PROGRAM]\n"
                  "          [--rofi PROGRAM --names NAMES_FILE | --rofi '']\n"
                  "          [--runs N] [--notices N] [--quiet MS] [--start-quiet MS] [--work DIR]\n"
                  "          [--trace]\n",
@@ -758,6 +768,8 @@ Options Parse(int argc, char** argv) {
             options.bare = value();
         } else if (arg == "--floor") {
             options.floor = value();
+        } else if (arg == "--floor-text") {
+            options.floorText = value();
         } else if (arg == "--rofi") {
             options.rofi = value();
         } else if (arg == "--names") {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # CPU and wall time from a program's start to its first frame: the real program with a generated
-# list, the bare frameless Qt window and the window with one line edit and one SVG, started in
-# turn in a private X server, each with bench/FirstFrame.cpp preloaded (it ends the program right
-# after that frame). Prints medians and quartiles, and ratios to the bare window and to the line
-# edit + SVG window. The CPU time is the steadier figure on a busy machine: waiting for a core
+# list, the bare frameless Qt window, the window with one line edit and one SVG and that window
+# with the words of the program's first frame, started in turn in a private X server, each with
+# bench/FirstFrame.cpp preloaded (it ends the program right after that frame). Prints medians and
+# quartiles, and ratios to the bare window and to the two line edit + SVG windows. The CPU time is the steadier figure on a busy machine: waiting for a core
 # does not count in it.
 #
 # Usage: bench/first-frame.sh [BUILD_DIR]   (default: build/bench)
@@ -33,6 +33,10 @@ if [[ -x $build/bench/bare_edit_svg ]]; then
     labels+=(edit_svg)
     programs[edit_svg]=$build/bench/bare_edit_svg
 fi
+if [[ -x $build/bench/bare_edit_svg_text ]]; then
+    labels+=(edit_text)
+    programs[edit_text]=$build/bench/bare_edit_svg_text
+fi
 for variant in ${VARIANTS:-}; do
     labels+=("${variant%%=*}")
     programs[${variant%%=*}]=${variant#*=}
@@ -40,7 +44,9 @@ done
 
 echo "$links links; $(nproc) cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((run = 1; run <= runs; ++run)); do
-    for label in "${labels[@]}"; do
+    # Each turn starts with the next program, so that none is always the first after a pause.
+    for ((i = 0; i < ${#labels[@]}; ++i)); do
+        label=${labels[(i + run - 1) % ${#labels[@]}]}
         # Each program in a folder of its own with a fresh copy of the list.
         folder=$work/$label.$run
         mkdir -p "$folder"
@@ -78,6 +84,10 @@ for label in "${labels[@]}"; do
     if [[ -n ${cpu[edit_svg]:-} && $label != edit_svg ]]; then
         line+="; CPU $(ratio "${cpu[$label]}" "${cpu[edit_svg]}") × line edit + SVG"
         line+=", wall $(ratio "${wall[$label]}" "${wall[edit_svg]}") × line edit + SVG"
+    fi
+    if [[ -n ${cpu[edit_text]:-} && $label != edit_svg && $label != edit_text ]]; then
+        line+="; CPU $(ratio "${cpu[$label]}" "${cpu[edit_text]}") × + words"
+        line+=", wall $(ratio "${wall[$label]}" "${wall[edit_text]}") × + words"
     fi
     echo "$line"
 done

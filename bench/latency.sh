@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Input-to-screen latency of the real program with a generated list, side by side with a bare
-# frameless Qt window, the same window with one line edit and one SVG (when Qt SVG was there to
-# build it) and rofi -dmenu on the same names, in a private X server; prints the
+# frameless Qt window, the same window with one line edit and one SVG and that window with the
+# words of the program's first frame too (when Qt SVG was there to build them) and rofi -dmenu on
+# the same names, in a private X server; prints the
 # measurements of every run and a table of medians, ratios and targets (bench/Latency.cpp).
 #
 # Usage: bench/latency.sh [BUILD_DIR]   (default: build/bench; needs app/trevalo,
@@ -44,6 +45,7 @@ echo "$links links, list file $(stat -c %s "$work/list.link") bytes; $(nproc) co
 args=(--trevalo "$program" --list "$work/list.link" --bare "$build/bench/bare_window"
       --runs "$runs" --notices "${NOTICES:-1}" --quiet "$quiet" --start-quiet "$start_quiet" --work "$work")
 [[ -x $build/bench/bare_edit_svg ]] && args+=(--floor "$build/bench/bare_edit_svg")
+[[ -x $build/bench/bare_edit_svg_text ]] && args+=(--floor-text "$build/bench/bare_edit_svg_text")
 if [[ -n $rofi ]]; then
     args+=(--rofi "$rofi" --names "$work/names.txt")
 else
