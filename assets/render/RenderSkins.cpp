@@ -1,8 +1,11 @@
-// Build tool: draws skin artwork into PNG images for builds without Qt SVG, with the same drawing
-// code the program uses where Qt SVG is there, and the program's icon into a Windows .ico file.
+// Build tool: draws skin artwork into PNG images for builds without Qt SVG, and into finished
+// skins for every build, with the same drawing code the program uses where Qt SVG is there, and
+// the program's icon into a Windows .ico file.
 //   trevalo_render_skins png ART.svg OUT_STEM SIZE...   SIZE "1.25x" (the SVG's own size times
 //                                                       1.25, rounded up) or "48px" (48 by 48);
 //                                                       writes OUT_STEM@SIZE.png for each
+//   trevalo_render_skins keyed ART.svg OUT_STEM SCALE... SCALE "1.25x"; writes the finished skin
+//                                                       OUT_STEM@SCALE.keyed (PreparedSkin.h)
 //   trevalo_render_skins ico ART.svg OUT.ico SIDE...    one square PNG entry per side (<= 256)
 #include <QBuffer>
 #include <QByteArray>
@@ -17,6 +20,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "ui/common/PreparedSkin.h"
+#include "ui/common/Skin.h"
 #include "ui/common/SkinArtwork.h"
 
 namespace {
@@ -50,6 +55,23 @@ bool WritePngs(const QString& svg, const QString& stem, const QStringList& sizes
         if (size.isEmpty()) return Fail(QStringLiteral("bad size ") + sizeName);
         const QString out = stem + QLatin1Char('@') + sizeName + QLatin1String(".png");
         if (!trevalo::ui::DrawSkinArtwork(svg, size).save(out, "PNG"))
+            return Fail(QStringLiteral("cannot write ") + out);
+    }
+    return true;
+}
+
+bool WriteKeyed(const QString& svg, const QString& stem, const QStringList& scales) {
+    const QSize natural = QSvgRenderer(svg).defaultSize();
+    if (natural.isEmpty()) return Fail(QStringLiteral("cannot read ") + svg);
+    for (const QString& scaleName : scales) {
+        const QSize size = SizeFor(scaleName, natural);
+        if (size.isEmpty() || !scaleName.endsWith(QLatin1Char('x')))
+            return Fail(QStringLiteral("bad scale ") + scaleName);
+        const QString out = stem + QLatin1Char('@') + scaleName + QLatin1String(".keyed");
+        const QByteArray bytes = trevalo::ui::PreparedSkinBytes(
+            trevalo::ui::KeyedSkin(trevalo::ui::DrawSkinArtwork(svg, size)));
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return Fail(QStringLiteral("cannot write ") + out);
     }
     return true;
@@ -101,17 +123,25 @@ bool WriteIco(const QString& svg, const QString& out, const QStringList& sides) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Three skins carry text, which needs the fonts of a GUI application; no display is used.
+    // Drawing needs a GUI application; no display is used.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() < 5 || (args[1] != QLatin1String("png") && args[1] != QLatin1String("ico"))) {
+    const QString mode = args.value(1);
+    if (args.size() < 5 || (mode != QLatin1String("png") && mode != QLatin1String("keyed") &&
+                            mode != QLatin1String("ico"))) {
         std::fprintf(stderr,
-                     "usage: %s png ART.svg OUT_STEM SIZE... | ico ART.svg OUT.ico SIDE...\n",
+                     "usage: %s png ART.svg OUT_STEM SIZE... | keyed ART.svg OUT_STEM SCALE... | "
+                     "ico ART.svg OUT.ico SIDE...\n",
                      argv[0]);
         return 2;
     }
-    const bool done = args[1] == QLatin1String("png") ? WritePngs(args[2], args[3], args.mid(4))
-                                                      : WriteIco(args[2], args[3], args.mid(4));
+    bool done = false;
+    if (mode == QLatin1String("png"))
+        done = WritePngs(args[2], args[3], args.mid(4));
+    else if (mode == QLatin1String("keyed"))
+        done = WriteKeyed(args[2], args[3], args.mid(4));
+    else
+        done = WriteIco(args[2], args[3], args.mid(4));
     return done ? 0 : 1;
 }

@@ -4,11 +4,14 @@
 #include <QBitmap>
 #include <QFile>
 #include <QPainter>
+#include <QResource>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "test_support/TempDir.h"
+#include "ui/common/PreparedSkin.h"
 #include "ui/common/Skin.h"
 #include "ui/common/SkinArtwork.h"
 
@@ -141,6 +144,54 @@ TEST_F(SkinTest, TheOpaqueRegionIsQtsRegionOfTheOpaquePixels) {
             EXPECT_EQ((region ^ expected).rectCount(), 0);
         }
     }
+}
+
+// Every skin at every scale the build finishes it at (assets/CMakeLists.txt) comes from the
+// finished image, and that image is exactly what drawing the artwork and keying it gives.
+TEST(PreparedSkinTest, AFinishedSkinIsTheArtworkDrawnAndKeyed) {
+    const std::pair<const char*, QSize> skins[] = {
+        {"main-window", {400, 383}},      {"link-editor", {299, 188}},
+        {"fill-in-notice", {227, 129}},   {"delete-confirmation", {240, 129}},
+        {"not-found-notice", {209, 129}}, {"open-list", {31, 12}},
+        {"close-list", {31, 12}},         {"close-program", {21, 22}},
+        {"add-link", {20, 20}},           {"connection", {13, 13}},
+        {"status-strip", {129, 17}},      {"close-editor", {18, 18}},
+    };
+    for (const auto& [name, size] : skins) {
+        const QString resource = QStringLiteral(":/skins/%1.svg").arg(QLatin1String(name));
+        for (const qreal dpr : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(dpr));
+            const QResource prepared(ui::PreparedSkinResource(resource, dpr));
+            ASSERT_TRUE(prepared.isValid()) << prepared.fileName().toStdString();
+            const QSize device(static_cast<int>(std::ceil(size.width() * dpr)),
+                               static_cast<int>(std::ceil(size.height() * dpr)));
+            const QImage finished = ui::PreparedSkinImage(prepared.uncompressedData(), device);
+            ASSERT_FALSE(finished.isNull());
+            EXPECT_TRUE(finished == ui::KeyedSkin(ui::DrawSkinArtwork(resource, device)));
+
+            const QImage skin = RenderSkin(resource, size, dpr);
+            EXPECT_EQ(skin.devicePixelRatio(), dpr);
+            EXPECT_TRUE(skin == finished);
+        }
+    }
+}
+
+TEST(PreparedSkinTest, OnlyAFileOfTheSizeAskedForIsTaken) {
+    QImage skin(3, 2, QImage::Format_ARGB32_Premultiplied);
+    skin.fill(0xff204080u);
+    skin.setPixel(1, 1, 0u);
+    const QByteArray bytes = ui::PreparedSkinBytes(skin);
+    ASSERT_EQ(bytes.size(), 16 + 3 * 2 * 4);
+
+    EXPECT_TRUE(ui::PreparedSkinImage(bytes, QSize(3, 2)) == skin);
+    QByteArray otherMagic = bytes;
+    otherMagic[0] = 'X';
+    const std::pair<QByteArray, QSize> refused[] = {
+        {bytes, QSize(2, 3)},       {bytes, QSize(3, 3)},      {bytes.left(39), QSize(3, 2)},
+        {bytes + "x", QSize(3, 2)}, {otherMagic, QSize(3, 2)}, {QByteArray(), QSize(3, 2)},
+    };
+    for (const auto& [data, size] : refused)
+        EXPECT_TRUE(ui::PreparedSkinImage(data, size).isNull()) << data.size();
 }
 
 TEST(RoundedRegionTest, CornersAreCutByElevenPixelEllipses) {

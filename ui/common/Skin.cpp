@@ -3,19 +3,19 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "PreparedSkin.h"
 #include "SkinArtwork.h"
 
 namespace trevalo::ui {
 
-QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
-    const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
-                       static_cast<int>(std::ceil(logicalSize.height() * dpr)));
-    QImage image = DrawSkinArtwork(resource, device);
+QImage KeyedSkin(QImage drawn) {
+    QImage image = std::move(drawn);
     // Drawn premultiplied; only the edge pixels kept need their colour back, so the image is not
     // converted as a whole (which would cost more than drawing it).
     const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
@@ -40,6 +40,17 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     // the one the raster engine blends as it is; any other it converts at every paint, a large
     // image on a pool of threads it starts for that.
     if (!premultiplied) image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+    return image;
+}
+
+QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
+    const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
+                       static_cast<int>(std::ceil(logicalSize.height() * dpr)));
+    // Finished at build time for the artwork's own size at the usual scales; drawn otherwise.
+    QImage image;
+    if (const QResource prepared(PreparedSkinResource(resource, dpr)); prepared.isValid())
+        image = PreparedSkinImage(prepared.uncompressedData(), device);
+    if (image.isNull()) image = KeyedSkin(DrawSkinArtwork(resource, device));
     image.setDevicePixelRatio(dpr);
     return image;
 }

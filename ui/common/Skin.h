@@ -16,8 +16,14 @@ inline const QColor KeyGreen{0, 128, 0};
 // Renders `resource` stretched to `logicalSize` at `dpr` device pixels per logical pixel. Pixels
 // under half coverage, and any painted in the key colour itself, become fully transparent; the
 // rest are drawn fully opaque in their own (un-premultiplied) colour, so edges carry no key-green
-// fringe. The image carries `dpr` as its device pixel ratio. An unknown resource renders nothing.
+// fringe. The image, premultiplied ARGB32, carries `dpr` as its device pixel ratio. An unknown
+// resource renders nothing. A skin finished at build time for that size (PreparedSkin.h) is
+// taken as it is.
 QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr);
+
+// The reduction to the colour-key model that RenderSkin applies to artwork drawn at device size,
+// premultiplied or not; the result is premultiplied ARGB32.
+QImage KeyedSkin(QImage drawn);
 
 // The logical pixels of a RenderSkin image that are opaque in every device pixel they cover, so a
 // window shape built from them never uncovers a see-through device pixel.
