@@ -146,8 +146,27 @@ TEST_F(SkinTest, TheOpaqueRegionIsQtsRegionOfTheOpaquePixels) {
     }
 }
 
+// The pixels of two images of one size whose alpha differs, or a colour by more than the one step
+// in which converting to straight alpha may round differently (a build without Qt SVG draws its
+// artwork from PNG images, stored in straight alpha).
+int PixelsApart(const QImage& one, const QImage& other) {
+    if (one.size() != other.size()) return -1;
+    int apart = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            const bool near = qAlpha(a) == qAlpha(b) && std::abs(qRed(a) - qRed(b)) <= 1 &&
+                              std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+                              std::abs(qBlue(a) - qBlue(b)) <= 1;
+            apart += near ? 0 : 1;
+        }
+    }
+    return apart;
+}
+
 // Every skin at every scale the build finishes it at (assets/CMakeLists.txt) comes from the
-// finished image, and that image is exactly what drawing the artwork and keying it gives.
+// finished image, and that image is what drawing the artwork and keying it gives.
 TEST(PreparedSkinTest, AFinishedSkinIsTheArtworkDrawnAndKeyed) {
     const std::pair<const char*, QSize> skins[] = {
         {"main-window", {400, 383}},      {"link-editor", {299, 188}},
@@ -167,7 +186,8 @@ TEST(PreparedSkinTest, AFinishedSkinIsTheArtworkDrawnAndKeyed) {
                                static_cast<int>(std::ceil(size.height() * dpr)));
             const QImage finished = ui::PreparedSkinImage(prepared.uncompressedData(), device);
             ASSERT_FALSE(finished.isNull());
-            EXPECT_TRUE(finished == ui::KeyedSkin(ui::DrawSkinArtwork(resource, device)));
+            EXPECT_EQ(PixelsApart(finished, ui::KeyedSkin(ui::DrawSkinArtwork(resource, device))),
+                      0);
 
             const QImage skin = RenderSkin(resource, size, dpr);
             EXPECT_EQ(skin.devicePixelRatio(), dpr);
