@@ -48,12 +48,13 @@ done
 export DISPLAY=:$(head -n 1 "$tmp/display")
 
 # Not run here:
-# - the two drag tests put the pointer off the screen, which Windows does not allow (the pointer
+# - the three drag tests put the pointer off the screen, which Windows does not allow (the pointer
 #   stays on the screen's edge, so the window stops there);
 # - SkinTest.PixelsBecomeOpaqueInTheirOwnColourOrFullyTransparent draws an SVG file of its own,
 #   and the Windows build has no SVG renderer: its skins are images rendered at build time.
 excluded=MainWindowTest.DraggingTheSkinKeepsTheGrabbedPointUnderTheCursor
 excluded+=:DialogsTest.DraggingTheEditorBySkinKeepsTheGrabbedPointUnderTheCursor
+excluded+=:DialogsTest.TheEditorOpensWholeOnTheScreenWhereverItWasLeft
 excluded+=:SkinTest.PixelsBecomeOpaqueInTheirOwnColourOrFullyTransparent
 excluded+=${TREVALO_UI_EXCLUDE:+:$TREVALO_UI_EXCLUDE}
 
