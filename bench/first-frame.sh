@@ -3,8 +3,8 @@
 # list, the bare frameless Qt window, the window with one line edit and one SVG and that window
 # with the words of the program's first frame, started in turn in a private X server, each with
 # bench/FirstFrame.cpp preloaded (it ends the program right after that frame). Prints medians and
-# quartiles, and ratios to the bare window and to the two line edit + SVG windows. The CPU time is the steadier figure on a busy machine: waiting for a core
-# does not count in it.
+# quartiles, and ratios to the bare window and to the two line edit + SVG windows. The CPU time is
+# the steadier figure on a busy machine: waiting for a core does not count in it.
 #
 # Usage: bench/first-frame.sh [BUILD_DIR]   (default: build/bench)
 # Environment: RUNS (default 15), LINKS (default 100000), VARIANTS ("LABEL=PROGRAM ...": other

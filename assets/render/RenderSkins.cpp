@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "ui/common/PreparedSkin.h"
@@ -47,34 +48,39 @@ QSize SizeFor(const QString& sizeName, QSize natural) {
     return {};
 }
 
-bool WritePngs(const QString& svg, const QString& stem, const QStringList& sizes) {
+// Draws `svg` at each size into OUT_STEM@SIZE.<extension>, written by `write` (false: not written).
+template <typename Write>
+bool WriteEach(const QString& svg, const QString& stem, const QStringList& sizes,
+               const char* extension, Write write) {
     const QSize natural = QSvgRenderer(svg).defaultSize();
     if (natural.isEmpty()) return Fail(QStringLiteral("cannot read ") + svg);
     for (const QString& sizeName : sizes) {
         const QSize size = SizeFor(sizeName, natural);
         if (size.isEmpty()) return Fail(QStringLiteral("bad size ") + sizeName);
-        const QString out = stem + QLatin1Char('@') + sizeName + QLatin1String(".png");
-        if (!trevalo::ui::DrawSkinArtwork(svg, size).save(out, "PNG"))
+        const QString out =
+            stem + QLatin1Char('@') + sizeName + QLatin1Char('.') + QLatin1String(extension);
+        if (!write(trevalo::ui::DrawSkinArtwork(svg, size), out))
             return Fail(QStringLiteral("cannot write ") + out);
     }
     return true;
 }
 
+bool WritePngs(const QString& svg, const QString& stem, const QStringList& sizes) {
+    return WriteEach(svg, stem, sizes, "png", [](const QImage& drawn, const QString& out) {
+        return drawn.save(out, "PNG");
+    });
+}
+
 bool WriteKeyed(const QString& svg, const QString& stem, const QStringList& scales) {
-    const QSize natural = QSvgRenderer(svg).defaultSize();
-    if (natural.isEmpty()) return Fail(QStringLiteral("cannot read ") + svg);
-    for (const QString& scaleName : scales) {
-        const QSize size = SizeFor(scaleName, natural);
-        if (size.isEmpty() || !scaleName.endsWith(QLatin1Char('x')))
+    for (const QString& scaleName : scales)
+        if (!scaleName.endsWith(QLatin1Char('x')))
             return Fail(QStringLiteral("bad scale ") + scaleName);
-        const QString out = stem + QLatin1Char('@') + scaleName + QLatin1String(".keyed");
-        const QByteArray bytes = trevalo::ui::PreparedSkinBytes(
-            trevalo::ui::KeyedSkin(trevalo::ui::DrawSkinArtwork(svg, size)));
+    return WriteEach(svg, stem, scales, "keyed", [](QImage drawn, const QString& out) {
+        const QByteArray bytes =
+            trevalo::ui::PreparedSkinBytes(trevalo::ui::KeyedSkin(std::move(drawn)));
         QFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return Fail(QStringLiteral("cannot write ") + out);
-    }
-    return true;
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    });
 }
 
 void PutLe(QByteArray& out, quint32 value, int bytes) {

@@ -212,6 +212,12 @@ TEST(PreparedSkinTest, OnlyAFileOfTheSizeAskedForIsTaken) {
     };
     for (const auto& [data, size] : refused)
         EXPECT_TRUE(ui::PreparedSkinImage(data, size).isNull()) << data.size();
+
+    // The status strip grows from nothing to its own height: only that height has a file.
+    const QString strip = QStringLiteral(":/skins/status-strip.svg");
+    EXPECT_FALSE(ui::PreparedSkin(strip, 1.0, QSize(129, 17)).isNull());
+    for (const QSize size : {QSize(129, 5), QSize(129, 16), QSize(17, 129), QSize(0, 17)})
+        EXPECT_TRUE(ui::PreparedSkin(strip, 1.0, size).isNull()) << size.height();
 }
 
 TEST(RoundedRegionTest, CornersAreCutByElevenPixelEllipses) {

@@ -2,6 +2,7 @@
 // when a window is shown.
 #include "PreparedSkin.h"
 
+#include <QResource>
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -12,6 +13,10 @@ namespace {
 
 constexpr char Magic[4] = {'T', 'S', 'K', '1'};
 constexpr qsizetype HeaderSize = 16;
+
+qsizetype FileSize(QSize device) {
+    return HeaderSize + qsizetype(device.width()) * device.height() * 4;
+}
 
 }  // namespace
 
@@ -47,8 +52,7 @@ QImage PreparedSkinImage(QByteArray bytes, QSize device) {
     const quint32 width = qFromLittleEndian<quint32>(bytes.constData() + 4);
     const quint32 height = qFromLittleEndian<quint32>(bytes.constData() + 8);
     if (device.isEmpty() || width != quint32(device.width()) ||
-        height != quint32(device.height()) ||
-        bytes.size() != HeaderSize + qsizetype(width) * height * 4)
+        height != quint32(device.height()) || bytes.size() != FileSize(device))
         return {};
     // The image keeps the bytes it shows, and gives them back with its last copy.
     auto* held = new QByteArray(std::move(bytes));
@@ -56,6 +60,15 @@ QImage PreparedSkinImage(QByteArray bytes, QSize device) {
         reinterpret_cast<uchar*>(held->data()) + HeaderSize, device.width(), device.height(),
         device.width() * 4, QImage::Format_ARGB32_Premultiplied,
         [](void* kept) { delete static_cast<QByteArray*>(kept); }, held);
+}
+
+QImage PreparedSkin(const QString& resource, qreal scale, QSize device) {
+    if (device.isEmpty()) return {};
+    const QResource prepared(PreparedSkinResource(resource, scale));
+    // A control shown at another size than the artwork's own (a strip as it grows) asks for sizes
+    // no file has; the stored size tells without decompressing.
+    if (!prepared.isValid() || prepared.uncompressedSize() != FileSize(device)) return {};
+    return PreparedSkinImage(prepared.uncompressedData(), device);
 }
 
 }  // namespace trevalo::ui

@@ -24,4 +24,8 @@ QByteArray PreparedSkinBytes(const QImage& skin);
 // other size or for bytes that are no such file.
 QImage PreparedSkinImage(QByteArray bytes, QSize device);
 
+// `resource` finished at `scale` when the program has it at `device` pixels; a null image
+// otherwise. A file of another size is not decompressed.
+QImage PreparedSkin(const QString& resource, qreal scale, QSize device);
+
 }  // namespace trevalo::ui

@@ -3,7 +3,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QResource>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -14,8 +13,7 @@
 
 namespace trevalo::ui {
 
-QImage KeyedSkin(QImage drawn) {
-    QImage image = std::move(drawn);
+QImage KeyedSkin(QImage image) {
     // Drawn premultiplied; only the edge pixels kept need their colour back, so the image is not
     // converted as a whole (which would cost more than drawing it).
     const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
@@ -47,9 +45,7 @@ QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
                        static_cast<int>(std::ceil(logicalSize.height() * dpr)));
     // Finished at build time for the artwork's own size at the usual scales; drawn otherwise.
-    QImage image;
-    if (const QResource prepared(PreparedSkinResource(resource, dpr)); prepared.isValid())
-        image = PreparedSkinImage(prepared.uncompressedData(), device);
+    QImage image = PreparedSkin(resource, dpr, device);
     if (image.isNull()) image = KeyedSkin(DrawSkinArtwork(resource, device));
     image.setDevicePixelRatio(dpr);
     return image;

@@ -22,8 +22,8 @@ inline const QColor KeyGreen{0, 128, 0};
 QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr);
 
 // The reduction to the colour-key model that RenderSkin applies to artwork drawn at device size,
-// premultiplied or not; the result is premultiplied ARGB32.
-QImage KeyedSkin(QImage drawn);
+// premultiplied or not (`image` is changed in place); the result is premultiplied ARGB32.
+QImage KeyedSkin(QImage image);
 
 // The logical pixels of a RenderSkin image that are opaque in every device pixel they cover, so a
 // window shape built from them never uncovers a see-through device pixel.
