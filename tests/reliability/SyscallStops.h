@@ -34,9 +34,11 @@ inline bool IsRename(long nr) {
 
 // Forks; the child runs `prepare` untraced, then `traced` under ptrace, then exits with what
 // `traced` returned. The parent kills the child at its `killAt`-th system-call stop counted from
-// the start of `traced` (never, when the child ends first).
+// the start of `traced` (never, when the child ends first), and runs `atEntry` with the call's
+// number at each call's entry, while the child waits.
 inline StopOutcome RunUntilStop(const std::function<void()>& prepare,
-                                const std::function<int()>& traced, int killAt) {
+                                const std::function<int()>& traced, int killAt,
+                                const std::function<void(long)>& atEntry = {}) {
     StopOutcome outcome;
     const pid_t child = ::fork();
     if (child < 0) return outcome;
@@ -79,7 +81,10 @@ inline StopOutcome RunUntilStop(const std::function<void()>& prepare,
         __ptrace_syscall_info info{};
         if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info) >
             0) {
-            if (info.op == PTRACE_SYSCALL_INFO_ENTRY) lastCall = static_cast<long>(info.entry.nr);
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+                lastCall = static_cast<long>(info.entry.nr);
+                if (atEntry) atEntry(lastCall);
+            }
             if (info.op == PTRACE_SYSCALL_INFO_EXIT && IsRename(lastCall) && info.exit.rval == 0)
                 outcome.renamed = true;
         }
