@@ -98,7 +98,7 @@ std::unique_ptr<TempFile> CreateTemporary(const FolderEntry& target, mode_t mode
                                      target.shown.parent_path().empty()
                                          ? std::filesystem::path(".")
                                          : target.shown.parent_path());
-        if (fd < 0) ThrowErrno(errno);
+        if (fd < 0) ThrowInFolder(target.folder.get(), errno);
         auto temp = std::make_unique<TempFile>(target.folder.get(), name, fd);
         // Where the file system has no locks, no cleanup can lock the file either.
         const bool locked = LockWhole(fd);

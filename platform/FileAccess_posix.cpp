@@ -65,6 +65,13 @@ bool OnlyEmptyNames(const std::deque<std::string>& rest) {
 
 }  // namespace
 
+void ThrowInFolder(int folder, int error) {
+    struct stat st {};
+    if (error == ENOENT && ::fstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink == 0)
+        throw FolderDeleted();
+    ThrowErrno(error);
+}
+
 FolderEntry ResolveInFolder(const std::filesystem::path& path, bool followLast) {
     if (path.empty()) ThrowErrno(ENOENT);
     const auto start = [](bool absolute) {
@@ -83,7 +90,7 @@ FolderEntry ResolveInFolder(const std::filesystem::path& path, bool followLast) 
         const int fd = ::openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno == ENOENT && last) return {std::move(folder), name, shown / name};
-            ThrowErrno(errno);
+            ThrowInFolder(folder.get(), errno);
         }
         UniqueFd found(fd);
         struct stat st {};
@@ -136,7 +143,7 @@ InputFile::InputFile(const std::filesystem::path& path) {
     const FolderEntry entry = ResolveInFolder(path, true);
     struct stat st {};
     if (::fstatat(entry.folder.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        ThrowErrno(errno);
+        ThrowInFolder(entry.folder.get(), errno);
     RequireRegular(st);
 
     const int fd = ::openat(entry.folder.get(), entry.name.c_str(),
@@ -188,7 +195,7 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
     try {
         const FolderEntry entry = ResolveInFolder(path, true);
         if (::fstatat(entry.folder.get(), entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            ThrowErrno(errno);
+            ThrowInFolder(entry.folder.get(), errno);
     } catch (const ForeignLinkError&) {
         throw;
     } catch (const std::system_error& e) {
@@ -211,7 +218,7 @@ void CreateUnlessPresent(const std::filesystem::path& path) {
     const int fd = ::openat(
         entry.folder.get(), entry.name.c_str(),
         O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) ThrowErrno(errno);
+    if (fd < 0) ThrowInFolder(entry.folder.get(), errno);
     if (::close(fd) != 0) ThrowErrno(errno);
 }
 

@@ -20,6 +20,10 @@ FileIdentity IdentityOfStat(const struct stat& st);
     throw std::system_error(error, std::generic_category());
 }
 
+// `error` of a look-up or creation in `folder`; a missing name in a deleted folder is said to be
+// the folder's fault.
+[[noreturn]] void ThrowInFolder(int folder, int error);
+
 // A file descriptor, closed with its owner.
 class UniqueFd final {
 public:

@@ -13,6 +13,10 @@ enum class WindowSystemChoice {
 // QT_QPA_PLATFORM. Says when no window system can be had, where Qt would abort.
 WindowSystemChoice ChooseWindowSystem();
 
+// Whether ChooseWindowSystem set QT_QPA_PLATFORM for this program itself. Programs started for
+// the user get the environment as the user gave it, without that choice.
+bool ChoseWindowSystemForItself();
+
 // Whether a compositor draws the windows (every Wayland session; on X11, when a compositing
 // manager runs): then a window's see-through parts must be painted transparent, as a compositor
 // may draw a window whole, ignoring its shape. Asked once the application object exists; a

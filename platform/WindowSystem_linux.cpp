@@ -14,13 +14,21 @@
 #include <string>
 
 namespace trevalo::platform {
+namespace {
+
+bool choseForItself = false;
+
+}  // namespace
 
 WindowSystemChoice ChooseWindowSystem() {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return WindowSystemChoice::Ready;
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (x11) {
-        if (wayland) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+        if (wayland) {
+            qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+            choseForItself = true;
+        }
         return WindowSystemChoice::Ready;
     }
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
@@ -28,6 +36,10 @@ WindowSystemChoice ChooseWindowSystem() {
     if (wayland && !platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
         return WindowSystemChoice::Ready;
     return WindowSystemChoice::NoWindowSystem;
+}
+
+bool ChoseWindowSystemForItself() {
+    return choseForItself && qgetenv("QT_QPA_PLATFORM") == QByteArrayLiteral("xcb");
 }
 
 bool DesktopComposites() {
