@@ -127,6 +127,12 @@
         <translation>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
 </translation>
     </message>
+    <message>
+        <source>trevalo: cannot show a window: no X server answers on display &quot;%1&quot; (DISPLAY), or it does not let this program in. Start the program in your desktop session, or set DISPLAY to a display that has an X server.
+</source>
+        <translation>trevalo: cannot show a window: no X server answers on display &quot;%1&quot; (DISPLAY), or it does not let this program in. Start the program in your desktop session, or set DISPLAY to a display that has an X server.
+</translation>
+    </message>
 </context>
 <context>
     <name>trevalo::app::Application</name>

@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -692,8 +694,8 @@ TEST_F(ShellLinuxTest, SaysWhenTheHomeOrWorkingFolderIsNotThere) {
     EXPECT_TRUE(Calls().empty()) << "handed on: " << Calls()[0].args[0];
 }
 
-// With both X11 and Wayland the program runs on X11 (QT_QPA_PLATFORM=xcb) for itself; what it
-// starts for the user runs as the user's session would start it.
+// With both X11 and Wayland the program picks one for itself (QT_QPA_PLATFORM); what it starts
+// for the user runs as the user's session would start it.
 TEST_F(ShellLinuxTest, ProgramsDoNotInheritTheWindowSystemChoice) {
     const fs::path seen = root_.path() / "seen";
     const std::string record =
@@ -704,9 +706,23 @@ TEST_F(ShellLinuxTest, ProgramsDoNotInheritTheWindowSystemChoice) {
     {
         const UnsetEnv platform("QT_QPA_PLATFORM");
         const ScopedEnv display("DISPLAY", ":97");
+        // A Wayland session's socket; no X server answers on :97, so the program takes Wayland
+        // for itself (with one, X11).
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", root_.path().string());
         const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-97");
-        ASSERT_EQ(ChooseWindowSystem(), WindowSystemChoice::Ready);
-        ASSERT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb");
+        const int session = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (root_.path() / "wayland-97").string();
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+        ASSERT_EQ(::bind(session, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const WindowSystemChoice choice = ChooseWindowSystem();
+        ::close(session);
+        if (choice != WindowSystemChoice::Ready)
+            GTEST_SKIP() << "no Qt Wayland plugin (qt6-wayland)";
+        ASSERT_TRUE(ChoseWindowSystemForItself());
+        ASSERT_FALSE(qgetenv("QT_QPA_PLATFORM").isEmpty());
         CallsOf([&] { shell().ShellOpen(0, "tool"); });
         CallsOf([&] { shell().ShellOpen(0, "notes.txt"); });
         qunsetenv("QT_QPA_PLATFORM");
