@@ -102,10 +102,12 @@ std::unique_ptr<TempFile> CreateTemporary(const FolderEntry& target, mode_t mode
         auto temp = std::make_unique<TempFile>(target.folder.get(), name, fd);
         // Where the file system has no locks, no cleanup can lock the file either.
         const bool locked = LockWhole(fd);
-        if (!locked && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP) ThrowErrno(errno);
+        const bool taken = !locked && (errno == EAGAIN || errno == EACCES);
+        if (!locked && !taken && errno != ENOLCK && errno != EINVAL && errno != EOPNOTSUPP)
+            ThrowErrno(errno);
         struct stat own {};
         struct stat named {};
-        if (::fstat(fd, &own) == 0 &&
+        if (!taken && ::fstat(fd, &own) == 0 &&
             ::fstatat(target.folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             SameFile(own, named))
             return temp;
