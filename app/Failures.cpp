@@ -109,6 +109,39 @@ QString Worded(const platform::ShellFailure& failure) {
             return QCoreApplication::translate(
                        "Failures", "Не удалось запустить %1: программа %2 не запускается.")
                 .arg(started, detail);
+        case Kind::NoHomeFolder:
+            return QCoreApplication::translate(
+                       "Failures",
+                       "Не удалось открыть \"%1\": не задана домашняя папка (переменная HOME).")
+                .arg(target);
+        case Kind::FolderGone:
+            return QCoreApplication::translate(
+                       "Failures", "Не удалось открыть рабочую папку \"%1\": её удалили.")
+                .arg(target);
+        case Kind::EntryUnreadable:
+            return QCoreApplication::translate(
+                       "Failures",
+                       "Не удалось запустить %1: описание %2 не обычный файл или не читается.")
+                .arg(started, detail);
+        case Kind::EntryTooLarge:
+            return QCoreApplication::translate(
+                       "Failures",
+                       "Не удалось запустить %1: файл %2 слишком велик для описания программы.")
+                .arg(started, detail);
+        case Kind::UnknownFieldCode:
+            return QCoreApplication::translate(
+                       "Failures",
+                       "Не удалось запустить %1: в команде запуска неизвестный код поля %2.")
+                .arg(started, detail);
+        case Kind::CommandTooLong:
+            return QCoreApplication::translate(
+                       "Failures",
+                       "Не удалось запустить %1: командная строка программы %2 длиннее, чем "
+                       "позволяет система.")
+                .arg(started, detail);
+        case Kind::LauncherFailed:
+            return QCoreApplication::translate("Failures", "Не удалось запустить %1: %2")
+                .arg(started, detail);
     }
     return {};
 }

@@ -30,19 +30,25 @@ int main(int argc, char** argv) {
         if (const auto status = trevalo::app::AnswerCommandLine(options.arguments()))
             return *status;
     }
-    if (trevalo::platform::ChooseWindowSystem() ==
-        trevalo::platform::WindowSystemChoice::NoWindowSystem) {
+    if (const auto choice = trevalo::platform::ChooseWindowSystem();
+        choice != trevalo::platform::WindowSystemChoice::Ready) {
         // No window exists yet to say it in.
         QCoreApplication core(argc, argv);
         Describe(core);
-        std::fputs(QCoreApplication::translate(
-                       "main",
-                       "trevalo: cannot show a window: there is no X server (DISPLAY is "
-                       "not set) and no Wayland session with Qt's Wayland platform plugin "
-                       "(Debian package qt6-wayland).\n")
-                       .toLocal8Bit()
-                       .constData(),
-                   stderr);
+        const QString message =
+            choice == trevalo::platform::WindowSystemChoice::NoXServer
+                ? QCoreApplication::translate(
+                      "main",
+                      "trevalo: cannot show a window: no X server answers on display \"%1\" "
+                      "(DISPLAY), or it does not let this program in. Start the program in your "
+                      "desktop session, or set DISPLAY to a display that has an X server.\n")
+                      .arg(qEnvironmentVariable("DISPLAY"))
+                : QCoreApplication::translate(
+                      "main",
+                      "trevalo: cannot show a window: there is no X server (DISPLAY is "
+                      "not set) and no Wayland session with Qt's Wayland platform plugin "
+                      "(Debian package qt6-wayland).\n");
+        std::fputs(message.toLocal8Bit().constData(), stderr);
         return 1;
     }
     trevalo::app::Application app(argc, argv);

@@ -29,7 +29,9 @@ private:
 };
 
 // Writes `content` to a new temporary file beside `path`, flushes it to disk and then gives it
-// `path`'s name in one atomic step. On any failure `path` is left exactly as it was, the
+// `path`'s name in one atomic step. Every step works in the folder as first looked up: a folder
+// on the way swapped meanwhile changes nothing, and another user's symbolic link is not followed
+// (ForeignLinkError). On any failure `path` is left exactly as it was, the
 // temporary file is removed and std::system_error is thrown with the OS's reason;
 // FolderRefusedError when the temporary file cannot be created.
 // A file that the user may not write (on POSIX, also one without any write permission bit when
@@ -52,9 +54,10 @@ inline FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, std
 }
 
 // Removes the temporary files that saves beside `path` left when their process was killed: only
-// names of the exact pattern that ReplaceFileAtomically gives them, only regular files (a link is
-// never followed) of the current user, only when the process that the name records has ended.
-// Nothing else is touched; failures are ignored.
+// names of the exact pattern that ReplaceFileAtomically gives them on this computer, only regular
+// files (a link is never followed) of the current user, only when no save holds the file open
+// (a save keeps its temporary file locked, which any process on any computer sharing the folder
+// sees). Nothing else is touched; failures are ignored.
 void RemoveLeftoverTemporaries(const std::filesystem::path& path);
 
 }  // namespace trevalo::platform

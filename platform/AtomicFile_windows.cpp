@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
+#include <cwchar>
 #include <random>
 #include <string>
 #include <system_error>
@@ -50,34 +50,45 @@ private:
 
 constexpr std::wstring_view kTempInfix = L".tmp-";
 
+// This computer's name as temporary file names carry it: letters, digits and '-' only.
+std::wstring HostLabel() {
+    wchar_t host[256] = {};
+    DWORD size = 255;
+    std::wstring label;
+    if (::GetComputerNameExW(ComputerNamePhysicalDnsHostname, host, &size)) {
+        for (const wchar_t* c = host; *c && *c != L'.' && label.size() < 32; ++c) {
+            if ((*c >= L'a' && *c <= L'z') || (*c >= L'0' && *c <= L'9') || *c == L'-')
+                label += *c;
+            else if (*c >= L'A' && *c <= L'Z')
+                label += static_cast<wchar_t>(*c - L'A' + L'a');
+        }
+    }
+    return label.empty() ? L"host" : label;
+}
+
+// "<file name>.tmp-<host>.<pid>.<16 hex digits>", as on other systems: the computer and process
+// that write it, for a person who finds one. The open handle, not the name, tells whether its
+// save still runs.
 std::wstring TempNameFor(const std::filesystem::path& path) {
     static std::mt19937_64 rng{std::random_device{}()};
-    return path.native() + std::wstring(kTempInfix) + std::to_wstring(::GetCurrentProcessId()) +
-           L"-" + std::to_wstring(rng() % 1000000007);
+    wchar_t random[17];
+    ::swprintf(random, 17, L"%016llx", static_cast<unsigned long long>(rng()));
+    return path.native() + std::wstring(kTempInfix) + HostLabel() + L"." +
+           std::to_wstring(::GetCurrentProcessId()) + L"." + random;
 }
 
-// The process id recorded in a temporary file's name: "<file name>.tmp-<pid>-<number>".
-std::optional<DWORD> TempOwner(std::wstring_view name, std::wstring_view prefix) {
-    if (!name.starts_with(prefix)) return std::nullopt;
+// Whether `name` is exactly of the form TempNameFor gives beside `file` on this computer.
+bool IsOwnTemporaryName(std::wstring_view name, const std::wstring& file) {
+    const std::wstring prefix = file + std::wstring(kTempInfix) + HostLabel() + L".";
+    if (!name.starts_with(prefix)) return false;
     name.remove_prefix(prefix.size());
-    const auto digits = [](std::wstring_view s) {
-        return !s.empty() && s.size() <= 10 && s.find_first_not_of(L"0123456789") == s.npos;
-    };
-    const std::size_t dash = name.find(L'-');
-    if (dash == name.npos || !digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
-        return std::nullopt;
-    const unsigned long long pid = std::stoull(std::wstring(name.substr(0, dash)));
-    if (pid == 0 || pid > 0xFFFFFFFFull) return std::nullopt;
-    return static_cast<DWORD>(pid);
-}
-
-bool ProcessGone(DWORD pid) {
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (!process) return ::GetLastError() == ERROR_INVALID_PARAMETER;
-    DWORD code = 0;
-    const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
-    ::CloseHandle(process);
-    return ended;
+    const std::size_t dot = name.find(L'.');
+    if (dot == name.npos) return false;
+    const std::wstring_view pid = name.substr(0, dot);
+    const std::wstring_view random = name.substr(dot + 1);
+    return !pid.empty() && pid.size() <= 10 && pid[0] != L'0' &&
+           pid.find_first_not_of(L"0123456789") == pid.npos && random.size() == 16 &&
+           random.find_first_not_of(L"0123456789abcdef") == random.npos;
 }
 
 }  // namespace
@@ -99,8 +110,9 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, const Cont
     HANDLE handle = INVALID_HANDLE_VALUE;
     do {
         tempPath = TempNameFor(path);
-        handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Others may read it (a last look), none may delete it while it is open.
+        handle = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     } while (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
@@ -125,9 +137,10 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, const Cont
     });
     if (!::FlushFileBuffers(temp.handle())) ThrowLastError();
     const FileIdentity written = IdentityOfHandle(temp.handle());
-    temp.Close();
 
     if (beforeReplace) beforeReplace();
+    // Held open until here, so that no cleanup can take the file while the save runs.
+    temp.Close();
 
     // Virus scanners, indexers and sync clients open files for a moment; a target they hold is
     // tried again for about half a second before the save fails.
@@ -147,18 +160,22 @@ FileIdentity ReplaceFileAtomically(const std::filesystem::path& path, const Cont
 void RemoveLeftoverTemporaries(const std::filesystem::path& path) {
     const auto folder =
         path.parent_path().empty() ? std::filesystem::path(L".") : path.parent_path();
-    const std::wstring prefix = path.filename().native() + std::wstring(kTempInfix);
+    const std::wstring file = path.filename().native();
     WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found);
+    const HANDLE search =
+        ::FindFirstFileW((folder / (file + std::wstring(kTempInfix) + L"*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-        const auto owner = TempOwner(found.cFileName, prefix);
-        if (!owner || *owner == ::GetCurrentProcessId() ||
+        if (!IsOwnTemporaryName(found.cFileName, file) ||
             (found.dwFileAttributes &
-             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) ||
-            !ProcessGone(*owner))
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)))
             continue;
-        ::DeleteFileW((folder / found.cFileName).c_str());
+        // A save holds its file open, never sharing deletion, until it takes the list's name: the
+        // file opens here without sharing only when no process on any computer has it open.
+        const HANDLE leftover =
+            ::CreateFileW((folder / found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (leftover != INVALID_HANDLE_VALUE) ::CloseHandle(leftover);
     } while (::FindNextFileW(search, &found));
     ::FindClose(search);
 }

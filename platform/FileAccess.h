@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace trevalo::platform {
 
@@ -24,7 +27,7 @@ struct FileIdentity {
 // A regular file open for reading; others may read it meanwhile. Opening never waits (a named
 // pipe without a writer, a device) and refuses anything that is not a regular file with
 // std::system_error whose message says what it is. All failures are std::system_error with the
-// OS's reason.
+// OS's reason; ForeignLinkError for another user's link on the way.
 class InputFile final {
 public:
     explicit InputFile(const std::filesystem::path& path);
@@ -41,6 +44,27 @@ public:
 private:
     std::intptr_t handle_;
     FileIdentity identity_;
+};
+
+// A symbolic link on the way to a file belongs to another user, who may point it anywhere at
+// any moment: it is not followed with this user's rights. Links of the user and of the system
+// administrator are followed.
+class ForeignLinkError final : public std::system_error {
+public:
+    ForeignLinkError(std::filesystem::path link, std::string owner)
+        : std::system_error(std::make_error_code(std::errc::permission_denied)),
+          link_(std::move(link)),
+          owner_(std::move(owner)),
+          message_("\"" + link_.string() + "\" is a symbolic link of user " + owner_ +
+                   "; links of other users are not followed") {}
+    const std::filesystem::path& link() const { return link_; }
+    const std::string& owner() const { return owner_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::filesystem::path link_;
+    std::string owner_;
+    std::string message_;
 };
 
 // What `path` names now, links followed; nothing when there is no such file or the name is not a

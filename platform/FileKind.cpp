@@ -28,7 +28,18 @@ public:
     }
 };
 
+class FolderCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "folder"; }
+    std::string message(int) const override { return "The folder it is in has been deleted"; }
+};
+
 }  // namespace
+
+std::system_error FolderDeleted() {
+    static const FolderCategory category;
+    return std::system_error(1, category);
+}
 
 std::system_error NotARegularFile(FileKind kind) {
     static const FileKindCategory category;

@@ -1,13 +1,20 @@
-// Plain-text parsing for the Linux shell, kept apart from process handling so it can be tested
-// on small samples.
+// Plain-text parsing for the Linux shell, and the reading of desktop entries, kept apart from
+// process handling so it can be tested on small samples.
 #include "LinuxDesktop.h"
 
+#include <QFile>
 #include <QHash>
 #include <QStringView>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "FileAccess.h"
+#include "FileKind.h"
 
 namespace trevalo::platform::desktop {
 namespace {
@@ -198,11 +205,11 @@ DesktopCommand ParseDesktopEntry(const QString& text, const QString& location,
         }
     }
     if (values.contains(QStringLiteral("Exec")))
-        command.argv = ExpandExec(value(QStringLiteral("Exec")), fields);
+        command.argv = ExpandExec(value(QStringLiteral("Exec")), fields, &command.unknownFieldCode);
     return command;
 }
 
-QStringList ExpandExec(const QString& exec, const ExecFields& fields) {
+QStringList ExpandExec(const QString& exec, const ExecFields& fields, QString* unknownCode) {
     QStringList words;
     QString word;
     bool quotes = false;     // the word has quotes of its own: "" is an empty argument
@@ -265,6 +272,7 @@ QStringList ExpandExec(const QString& exec, const ExecFields& fields) {
                     word += fields.location;
                     break;
                 default:
+                    if (unknownCode) *unknownCode = QStringView(exec).sliced(i - 1, 2).toString();
                     return {};
             }
         } else if (!quoted && (c == u' ' || c == u'\t')) {
@@ -276,6 +284,32 @@ QStringList ExpandExec(const QString& exec, const ExecFields& fields) {
     if (quoted) return {};
     endWord();
     return words;
+}
+
+DesktopEntryFile ReadDesktopEntryFile(const QString& path) {
+    DesktopEntryFile result;
+    try {
+        InputFile file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+        if (file.Identity().size > kLongestDesktopEntry) {
+            result.problem = DesktopEntryFile::Problem::TooLarge;
+            return result;
+        }
+        // One byte more than allowed tells a file that grew meanwhile.
+        std::string bytes(kLongestDesktopEntry + 1, '\0');
+        bytes.resize(file.Read(bytes.data(), bytes.size()));
+        if (bytes.size() > kLongestDesktopEntry) {
+            result.problem = DesktopEntryFile::Problem::TooLarge;
+            return result;
+        }
+        result.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const std::system_error& e) {
+        result.problem =
+            e.code().category() == NotARegularFile(FileKind::Other).code().category() ||
+                    e.code() == std::errc::is_a_directory
+                ? DesktopEntryFile::Problem::NotARegularFile
+                : DesktopEntryFile::Problem::Unreadable;
+    }
+    return result;
 }
 
 }  // namespace trevalo::platform::desktop

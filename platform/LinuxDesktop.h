@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@ struct DesktopCommand {
     bool hidden = false;       // Hidden=true: the entry counts as deleted
     QString tryExec;           // TryExec: a program that must be installed for the entry to run
     QString workingDirectory;  // Path: the folder the program starts in; empty: not given
+    QString unknownFieldCode;  // the first unknown field code of Exec ("%z"); then argv is empty
 };
 // `location` is the entry's file (for %k); `locale` is the messages locale, as in LC_MESSAGES
 // ("ru_RU.UTF-8"), that chooses the translated Name for %c.
@@ -51,6 +53,18 @@ struct ExecFields {
 // The arguments of an Exec value (escapes of the .desktop string type already undone): quoting
 // undone, the file codes (%f %F %u %U) and the deprecated ones removed, the others expanded.
 // Empty when the quoting is malformed or a field code unknown (%z): such a line is invalid.
-QStringList ExpandExec(const QString& exec, const ExecFields& fields = {});
+// `unknownCode`, when given, receives the first unknown field code.
+QStringList ExpandExec(const QString& exec, const ExecFields& fields = {},
+                       QString* unknownCode = nullptr);
+
+// A desktop entry's file read as the list file is: the open never waits (a named pipe, a
+// device), and only a regular file of at most kLongestDesktopEntry bytes is read.
+inline constexpr std::uint64_t kLongestDesktopEntry = 512 * 1024;
+struct DesktopEntryFile {
+    enum class Problem { None, NotARegularFile, TooLarge, Unreadable };
+    Problem problem = Problem::None;
+    QString text;  // UTF-8 decoded
+};
+DesktopEntryFile ReadDesktopEntryFile(const QString& path);
 
 }  // namespace trevalo::platform::desktop

@@ -33,6 +33,8 @@ struct ShellFailure {
         OpenerMissing,  // the opener program itself is not installed
         NoSuchFile,     // neither an address nor an existing file or folder
         NoHandler,      // no program can open this kind of target
+        NoHomeFolder,   // `target` is in the home folder, and no home folder is set (HOME)
+        FolderGone,     // `target` is the working folder, which was deleted
         // Starting a program: `target`, or the quick-launch program `fixed`.
         StartFailed,          // no reason known
         NoDefaultProgram,     // no default chosen for `fixed`
@@ -42,6 +44,11 @@ struct ShellFailure {
         ProgramMissing,       // the entry's program `detail` is not installed
         FolderMissing,        // the entry's working folder `detail` does not exist
         ProgramWontStart,     // the program `detail` could not be started
+        EntryUnreadable,      // the entry `detail` is not a regular file or cannot be read
+        EntryTooLarge,        // the entry `detail` is far larger than any desktop entry
+        UnknownFieldCode,     // the entry's command holds the unknown field code `detail`
+        CommandTooLong,       // the command line of `detail` is longer than the system allows
+        LauncherFailed,       // the desktop's launcher refused the entry, saying `detail`
     };
 
     Kind kind = Kind::OpenFailed;

@@ -13,12 +13,17 @@
 #include <QMimeType>
 #include <QObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -26,8 +31,10 @@
 #include <vector>
 
 #include "Cp1251.h"
+#include "FileAccess.h"
 #include "LinuxDesktop.h"
 #include "Shell.h"
+#include "WindowSystem.h"
 
 namespace trevalo::platform {
 namespace {
@@ -95,10 +102,42 @@ bool LooksLikeUrl(const QString& target) {
 }
 
 // "~/…" names a place in the home folder, "~" the home folder itself.
+bool InHomeFolder(const QString& target) {
+    return target == u"~" || target.startsWith(QStringLiteral("~/"));
+}
+
+// Without HOME, Qt's home folder is "/": nothing would say that the home folder is unknown.
+bool HomeFolderKnown() {
+    return !qEnvironmentVariableIsEmpty("HOME");
+}
+
 QString WithHomeFolder(const QString& target) {
     if (target == u"~") return QDir::homePath();
     if (target.startsWith(QStringLiteral("~/"))) return QDir::homePath() + target.mid(1);
     return target;
+}
+
+// The environment as the user gave it to the program, without what the program set for itself.
+QProcessEnvironment UserEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (ChoseWindowSystemForItself()) environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    return environment;
+}
+
+// Whether the kernel would refuse to start `argv` with the current environment (E2BIG): an
+// argument longer than it takes, or all of them with the environment beyond its limit.
+bool CommandTooLong(const QStringList& argv, const QProcessEnvironment& environment) {
+    constexpr qsizetype kLongest = 32 * 4096 - 1;
+    qsizetype total = 0;
+    for (const QString& arg : argv) {
+        const qsizetype size = arg.toLocal8Bit().size();
+        if (size > kLongest) return true;
+        total += size + 1 + static_cast<qsizetype>(sizeof(char*));
+    }
+    for (const QString& entry : environment.toStringList())
+        total += entry.toLocal8Bit().size() + 1 + static_cast<qsizetype>(sizeof(char*));
+    const long limit = ::sysconf(_SC_ARG_MAX);
+    return limit > 0 && total > limit;
 }
 
 // How a target opens, decided by what it names, as the Windows shell decides by the file's type.
@@ -113,12 +152,30 @@ enum class TargetKind {
 // "check.py", "x.AppImage", "libx.so.1"). A name that says "document" ("report.pdf") is that
 // document whatever the file holds, and its program opens it. Without a database nothing can be
 // told, and nothing is started.
+// Characters that Windows and file managers drop or do not show at the end of a name, or
+// anywhere (zero-width ones): a name is judged as a person reads it.
+QString AsRead(const QString& fileName) {
+    QString name;
+    name.reserve(fileName.size());
+    for (const QChar c : fileName)
+        if (c.category() != QChar::Other_Format && c != QChar(0x180E)) name += c;
+    while (!name.isEmpty() && (name.back().isSpace() || name.back() == u'.')) name.chop(1);
+    return name;
+}
+
 bool NameAllowsProgram(const QString& fileName) {
+    const QString name = AsRead(fileName);
+    // An extension that is not plain ASCII ("рdf" with a Cyrillic р, "pdf•", "jpg…") reads as a
+    // document's to a person, whatever the type database makes of it.
+    if (const qsizetype dot = name.lastIndexOf(u'.'); dot > 0) {
+        for (const QChar c : QStringView(name).sliced(dot + 1))
+            if (c.unicode() > 0x7F) return false;
+    }
     const QMimeDatabase types;
     const QString executable = QStringLiteral("application/x-executable");
     const QString library = QStringLiteral("application/x-sharedlib");
     if (!types.mimeTypeForName(executable).isValid()) return false;
-    for (const QMimeType& type : types.mimeTypesForFileName(fileName))
+    for (const QMimeType& type : types.mimeTypesForFileName(name))
         if (!type.inherits(executable) && !type.inherits(library)) return false;
     return true;
 }
@@ -130,10 +187,17 @@ TargetKind KindOf(const QString& target) {
     if (!info.isExecutable()) return TargetKind::Other;
     // Files on a disk shared with Windows often carry the execute bit whatever they hold; only
     // what the system can start is started.
-    QFile file(target);
-    if (!file.open(QIODevice::ReadOnly)) return TargetKind::Other;
-    const QByteArray start = file.read(4);
-    if (start != "\177ELF" && !start.startsWith("#!")) return TargetKind::Other;
+    // Opened as the list is: a name swapped for a named pipe meanwhile cannot stall the window.
+    char start[4] = {};
+    std::size_t got = 0;
+    try {
+        InputFile file(std::filesystem::path(QFile::encodeName(target).toStdString()));
+        got = file.Read(start, sizeof start);
+    } catch (const std::system_error&) {
+        return TargetKind::Other;
+    }
+    const std::string_view head(start, got);
+    if (head != "\177ELF" && !head.starts_with("#!")) return TargetKind::Other;
     return NameAllowsProgram(info.fileName()) ? TargetKind::Program : TargetKind::Other;
 }
 
@@ -251,13 +315,27 @@ public:
 
     void OpenFixed(NativeWindowId, FixedTarget target) override {
         switch (target) {
-            case FixedTarget::WorkingDirectory:
+            case FixedTarget::WorkingDirectory: {
+                // A deleted working folder has no path any more (getcwd fails).
+                struct stat st {};
+                if (::stat(".", &st) == 0 && st.st_nlink == 0) {
+                    // The kernel still knows where it was.
+                    QString was = QFile::symLinkTarget(QStringLiteral("/proc/self/cwd"));
+                    if (was.endsWith(QStringLiteral(" (deleted)"))) was.chop(10);
+                    FailLater(OpenFailure(ShellFailure::Kind::FolderGone, was));
+                    break;
+                }
                 Open(QDir::currentPath());
                 break;
+            }
             case FixedTarget::SystemRoot:
                 Open(QStringLiteral("/"));
                 break;
             case FixedTarget::Documents: {
+                if (!HomeFolderKnown()) {
+                    FailLater(OpenFailure(ShellFailure::Kind::NoHomeFolder, QStringLiteral("~")));
+                    break;
+                }
                 const QString documents =
                     QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
                 Open(QFileInfo(documents).isDir() ? documents : QDir::homePath());
@@ -292,19 +370,26 @@ private:
 
     void Fail(const ShellFailure& failure) const { ReportFailure(failure); }
 
+    enum class Capture { Nothing, Output, Errors };
+
     // Runs `program` without a shell and hands its exit code (or kCouldNotRun, kCrashed) and,
-    // when asked for, its standard output to `done`, which may come after Run returned.
-    void Run(const QString& program, const QStringList& args, bool captureOutput, Done done) {
+    // when asked for, its standard output or error output to `done`, which may come after Run
+    // returned.
+    void Run(const QString& program, const QStringList& args, Capture capture, Done done) {
         auto* process = new QProcess(&processes_);
         process->setProgram(program);
         process->setArguments(args);
+        process->setProcessEnvironment(UserEnvironment());
         process->setStandardInputFile(QProcess::nullDevice());
-        process->setProcessChannelMode(captureOutput ? QProcess::ForwardedErrorChannel
-                                                     : QProcess::ForwardedChannels);
-        const auto finish = [process, done = std::move(done)](int exitCode) {
+        process->setProcessChannelMode(capture == Capture::Output ? QProcess::ForwardedErrorChannel
+                                       : capture == Capture::Errors
+                                           ? QProcess::ForwardedOutputChannel
+                                           : QProcess::ForwardedChannels);
+        const auto finish = [process, capture, done = std::move(done)](int exitCode) {
             process->disconnect();
             process->deleteLater();
-            done(exitCode, process->readAllStandardOutput());
+            done(exitCode, capture == Capture::Errors ? process->readAllStandardError()
+                                                      : process->readAllStandardOutput());
         };
         QObject::connect(process, &QProcess::errorOccurred, process,
                          [finish](QProcess::ProcessError error) {
@@ -325,6 +410,10 @@ private:
     // `target` as the user wrote it.
     void Open(const QString& target) {
         if (target.isEmpty()) return;
+        if (InHomeFolder(target) && !HomeFolderKnown()) {
+            FailLater(OpenFailure(ShellFailure::Kind::NoHomeFolder, Shown(target)));
+            return;
+        }
         const QString named = WithHomeFolder(target);
         switch (KindOf(named)) {
             case TargetKind::Program:
@@ -344,7 +433,7 @@ private:
         }
         QElapsedTimer started;
         started.start();
-        Run(QStringLiteral("xdg-open"), {handed}, false,
+        Run(QStringLiteral("xdg-open"), {handed}, Capture::Nothing,
             [this, target, handed, started](int exitCode, const QByteArray&) {
                 // Without a desktop environment xdg-open waits for the program it started and
                 // passes on its exit code; a late one is that program's, not a failure to open.
@@ -362,7 +451,7 @@ private:
             return;
         }
         const Query query = queries[next];
-        Run(query.program, query.args, true,
+        Run(query.program, query.args, Capture::Output,
             [this, queries = std::move(queries), what, next](int exitCode,
                                                              const QByteArray& output) mutable {
                 const QString id = exitCode == 0
@@ -389,60 +478,85 @@ private:
     void StartProgram(const QString& target, const QString& program) {
         QProcess process;
         process.setProgram(program);
+        process.setProcessEnvironment(UserEnvironment());
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
             FailLater(
                 Started{Shown(target), std::nullopt}.Failure(ShellFailure::Kind::StartFailed));
     }
 
+    // Why the entry must not run, as the freedesktop.org Desktop Entry standard says, whichever
+    // way it is then started; nothing when it may.
+    std::optional<ShellFailure> Refusal(const QString& file, const QString& id,
+                                        const desktop::DesktopEntryFile& read,
+                                        const desktop::DesktopCommand& command,
+                                        const Started& what) const {
+        using Kind = ShellFailure::Kind;
+        using Problem = desktop::DesktopEntryFile::Problem;
+        if (read.problem == Problem::TooLarge) return what.Failure(Kind::EntryTooLarge, file);
+        if (read.problem != Problem::None) return what.Failure(Kind::EntryUnreadable, file);
+        // A hidden entry is one the user deleted: as if there were none.
+        if (command.hidden)
+            return id.isEmpty() ? what.Failure(Kind::EntryHidden, file)
+                                : what.Failure(Kind::EntryNotFound, id);
+        if (!command.unknownFieldCode.isEmpty())
+            return what.Failure(Kind::UnknownFieldCode, command.unknownFieldCode);
+        if (command.argv.isEmpty()) return what.Failure(Kind::EntryWithoutCommand, file);
+        if (!command.tryExec.isEmpty() && !Installed(command.tryExec))
+            return what.Failure(Kind::ProgramMissing, command.tryExec);
+        if (!command.workingDirectory.isEmpty() && !QFileInfo(command.workingDirectory).isDir())
+            return what.Failure(Kind::FolderMissing, command.workingDirectory);
+        return std::nullopt;
+    }
+
     // gio and gtk-launch know every kind of entry (terminal, D-Bus activated); without them the
-    // entry's Exec line is run directly. gtk-launch finds an entry by its desktop id only.
+    // entry's Exec line is run directly. gtk-launch finds an entry by its desktop id only. The
+    // entry is read and judged here first either way, so that both refuse the same entries.
     void LaunchDesktopFile(const QString& file, const QString& id, const Started& what) {
-        const auto reportFailure = [this, what](int exitCode, const QByteArray&) {
-            if (exitCode != 0) Fail(what.Failure(ShellFailure::Kind::StartFailed));
+        const desktop::DesktopEntryFile read = desktop::ReadDesktopEntryFile(file);
+        desktop::DesktopCommand command =
+            desktop::ParseDesktopEntry(read.text, file, MessagesLocale());
+        if (const auto refusal = Refusal(file, id, read, command, what)) {
+            FailLater(*refusal);
+            return;
+        }
+
+        const auto reportFailure = [this, what](int exitCode, const QByteArray& errors) {
+            if (exitCode == 0) return;
+            // The launcher's own last words say why ("gio: …: Failed to execute child process").
+            QString said = QString::fromLocal8Bit(errors).trimmed().section(u'\n', -1).trimmed();
+            for (const QString& launcher :
+                 {QStringLiteral("gio: "), QStringLiteral("gtk-launch: ")})
+                if (said.startsWith(launcher)) said = said.mid(launcher.size());
+            Fail(said.isEmpty() ? what.Failure(ShellFailure::Kind::StartFailed)
+                                : what.Failure(ShellFailure::Kind::LauncherFailed, said.left(500)));
         };
         if (!QStandardPaths::findExecutable(QStringLiteral("gio")).isEmpty()) {
-            Run(QStringLiteral("gio"), {QStringLiteral("launch"), file}, false, reportFailure);
+            Run(QStringLiteral("gio"), {QStringLiteral("launch"), file}, Capture::Errors,
+                reportFailure);
             return;
         }
         if (!id.isEmpty() &&
             !QStandardPaths::findExecutable(QStringLiteral("gtk-launch")).isEmpty()) {
-            Run(QStringLiteral("gtk-launch"), {id}, false, reportFailure);
+            Run(QStringLiteral("gtk-launch"), {id}, Capture::Errors, reportFailure);
             return;
         }
 
-        QFile entry(file);
-        desktop::DesktopCommand command;
-        if (entry.open(QIODevice::ReadOnly))
-            command = desktop::ParseDesktopEntry(QString::fromUtf8(entry.readAll()), file,
-                                                 MessagesLocale());
-        if (command.hidden) {
-            // A hidden entry is one the user deleted: as if there were none.
-            FailLater(id.isEmpty() ? what.Failure(ShellFailure::Kind::EntryHidden, file)
-                                   : what.Failure(ShellFailure::Kind::EntryNotFound, id));
-            return;
-        }
-        if (command.argv.isEmpty()) {
-            FailLater(what.Failure(ShellFailure::Kind::EntryWithoutCommand, file));
-            return;
-        }
-        if (!command.tryExec.isEmpty() && !Installed(command.tryExec)) {
-            FailLater(what.Failure(ShellFailure::Kind::ProgramMissing, command.tryExec));
-            return;
-        }
-        if (!command.workingDirectory.isEmpty() && !QFileInfo(command.workingDirectory).isDir()) {
-            FailLater(what.Failure(ShellFailure::Kind::FolderMissing, command.workingDirectory));
-            return;
-        }
         if (command.terminal)
             command.argv =
                 QStringList{QStringLiteral("x-terminal-emulator"), QStringLiteral("-e")} +
                 command.argv;
+        const QProcessEnvironment environment = UserEnvironment();
+        if (CommandTooLong(command.argv, environment)) {
+            FailLater(what.Failure(ShellFailure::Kind::CommandTooLong, command.argv.first()));
+            return;
+        }
         // Detached: the program must outlive the launcher.
         QProcess process;
         process.setProgram(command.argv.takeFirst());
         process.setArguments(command.argv);
         process.setWorkingDirectory(command.workingDirectory);
+        process.setProcessEnvironment(environment);
         process.setStandardInputFile(QProcess::nullDevice());
         if (!process.startDetached())
             FailLater(what.Failure(ShellFailure::Kind::ProgramWontStart, process.program()));

@@ -2,10 +2,12 @@
 // compositing manager announces itself by owning the selection _NET_WM_CM_S<screen>.
 #include "WindowSystem.h"
 
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QStringList>
@@ -14,20 +16,60 @@
 #include <string>
 
 namespace trevalo::platform {
+namespace {
+
+QByteArray choice;  // what ChooseWindowSystem put in QT_QPA_PLATFORM
+
+void Choose(const QByteArray& platform) {
+    qputenv("QT_QPA_PLATFORM", platform);
+    choice = platform;
+}
+
+// Qt's xcb plugin aborts the program when it cannot connect; asked first, the program can say
+// what is wrong itself.
+bool XServerAnswers() {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+// A Wayland session to connect to, where Qt looks for it, and Qt's plugin for it: without
+// either, Qt's plugin aborts the program.
+bool WaylandUsable() {
+    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QString socket =
+        QDir::isAbsolutePath(name) ? name : qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/' + name;
+    struct stat st {};
+    if (name.isEmpty() || ::stat(QFile::encodeName(socket).constData(), &st) != 0 ||
+        !S_ISSOCK(st.st_mode))
+        return false;
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms"));
+    return !platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty();
+}
+
+}  // namespace
 
 WindowSystemChoice ChooseWindowSystem() {
+    choice.clear();
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return WindowSystemChoice::Ready;
     const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (x11) {
-        if (wayland) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+    if (x11 && XServerAnswers()) {
+        if (wayland) Choose(QByteArrayLiteral("xcb"));
         return WindowSystemChoice::Ready;
     }
-    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                         QStringLiteral("/platforms"));
-    if (wayland && !platforms.entryList({QStringLiteral("libqwayland-*.so")}).isEmpty())
+    if (WaylandUsable()) {
+        // Qt would try the X server of DISPLAY first, and abort.
+        if (x11) Choose(QByteArrayLiteral("wayland"));
         return WindowSystemChoice::Ready;
-    return WindowSystemChoice::NoWindowSystem;
+    }
+    return x11 ? WindowSystemChoice::NoXServer : WindowSystemChoice::NoWindowSystem;
+}
+
+bool ChoseWindowSystemForItself() {
+    return !choice.isEmpty() && qgetenv("QT_QPA_PLATFORM") == choice;
 }
 
 bool DesktopComposites() {

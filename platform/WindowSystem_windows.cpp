@@ -7,6 +7,10 @@ WindowSystemChoice ChooseWindowSystem() {
     return WindowSystemChoice::Ready;
 }
 
+bool ChoseWindowSystemForItself() {
+    return false;
+}
+
 bool DesktopComposites() {
     return false;
 }

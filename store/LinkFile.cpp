@@ -51,6 +51,8 @@ std::string Reason(const std::string& message) {
 [[noreturn]] void RethrowAsFileError(LinkFileError::Kind what, const std::filesystem::path& path) {
     try {
         throw;
+    } catch (const platform::ForeignLinkError& e) {
+        Fail(what, path, e.what());  // names the link and its owner
     } catch (const std::system_error& e) {
         Fail(what, path, e.code().message());
     }
@@ -172,8 +174,8 @@ void LinkFile::EnsureExists() const {
     platform::RemoveLeftoverTemporaries(path_);
     try {
         platform::CreateUnlessPresent(path_);
-    } catch (const std::system_error& e) {
-        Fail(LinkFileError::Kind::CannotCreate, path_, e.code().message());
+    } catch (const std::system_error&) {
+        RethrowAsFileError(LinkFileError::Kind::CannotCreate, path_);
     }
 }
 

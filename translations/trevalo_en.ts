@@ -90,6 +90,34 @@
         <source>Не удалось запустить %1: программа %2 не запускается.</source>
         <translation>Could not start %1: the program %2 does not start.</translation>
     </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;: не задана домашняя папка (переменная HOME).</source>
+        <translation>Could not open &quot;%1&quot;: no home folder is set (the HOME variable).</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть рабочую папку &quot;%1&quot;: её удалили.</source>
+        <translation>Could not open the working folder &quot;%1&quot;: it has been deleted.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: описание %2 не обычный файл или не читается.</source>
+        <translation>Could not start %1: the entry %2 is not a regular file or cannot be read.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: файл %2 слишком велик для описания программы.</source>
+        <translation>Could not start %1: the file %2 is too large to be a desktop entry.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: в команде запуска неизвестный код поля %2.</source>
+        <translation>Could not start %1: its command holds the unknown field code %2.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: командная строка программы %2 длиннее, чем позволяет система.</source>
+        <translation>Could not start %1: the command line of %2 is longer than the system allows.</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1: %2</source>
+        <translation>Could not start %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>
@@ -97,6 +125,12 @@
         <source>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
 </source>
         <translation>trevalo: cannot show a window: there is no X server (DISPLAY is not set) and no Wayland session with Qt&apos;s Wayland platform plugin (Debian package qt6-wayland).
+</translation>
+    </message>
+    <message>
+        <source>trevalo: cannot show a window: no X server answers on display &quot;%1&quot; (DISPLAY), or it does not let this program in. Start the program in your desktop session, or set DISPLAY to a display that has an X server.
+</source>
+        <translation>trevalo: cannot show a window: no X server answers on display &quot;%1&quot; (DISPLAY), or it does not let this program in. Start the program in your desktop session, or set DISPLAY to a display that has an X server.
 </translation>
     </message>
 </context>

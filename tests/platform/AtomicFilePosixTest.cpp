@@ -1,6 +1,9 @@
 // Whole-file replacement on POSIX systems: permissions, ownership, write-protected files and
 // folders, symbolic links, a write that fails half-way, and what killed saves left behind.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +22,7 @@
 
 #include "TestFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/PosixFiles.h"
 #include "test_support/OrdinaryUser.h"
 
 namespace trevalo::platform::test {
@@ -253,27 +257,34 @@ pid_t EndedProcess() {
     return child;
 }
 
-TEST(AtomicFilePosixTest, RemovesOnlyTheTemporaryFilesOfEndedSaves) {
+TEST(AtomicFilePosixTest, RemovesOnlyTheTemporaryFilesNoSaveHolds) {
     TempDir dir;
     const auto file = dir.path() / "list.link";
     WriteBytes(file, "old\r\n");
+    const std::string host = HostLabel();
     const std::string ended = std::to_string(EndedProcess());
-    const std::string running = std::to_string(::getppid());
+    const std::string hex = "0123456789abcdef";
+    const std::string stem = "list.link.tmp-" + host + ".";
     WriteBytes(dir.path() / "precious.txt", "keep\r\n");
 
-    const std::vector<std::string> removed = {"list.link.tmp-" + ended + "-123",
-                                              "list.link.tmp-" + ended + "-0"};
+    const std::vector<std::string> removed = {
+        stem + ended + "." + hex, stem + std::to_string(::getpid()) + ".ffffffffffffffff"};
+    // A save in another PID namespace, container or process: its pid means nothing here, its
+    // lock does.
+    const std::string live = stem + ended + ".00000000000000aa";
     const std::vector<std::string> kept = {
-        "list.link.tmp-" + running + "-123",  // its save may still be running
-        "list.link.tmp-" + ended + "-12x",    // not a name a save gives
-        "list.link.tmp-" + ended + "-",       //
-        "list.link.tmp-" + ended,             //
-        "list.link.tmp-x" + ended + "-1",     //
-        "list.link.tmp-" + ended + "-1.bak",  //
-        "other.link.tmp-" + ended + "-1",     // another list's
-        "list.link.tmp-" + ended + "-7",      // a symbolic link, never followed
-        "list.link.tmp-" + ended + "-8",      // a folder
-        "list.link.tmp-" + ended + "-9",      // another user's
+        live,
+        stem + "0" + ended + "." + hex,                      // not a name a save gives: a leading 0
+        stem + ended + "." + hex.substr(1),                  // 15 digits
+        stem + ended + ".0123456789ABCDEF",                  // upper case
+        stem + ended + "." + hex + ".bak",                   //
+        stem + "." + hex,                                    // no pid
+        "list.link.tmp-" + host + "x." + ended + "." + hex,  // another computer's
+        "list.link.tmp-" + ended + "-1",                     // the form of another version
+        "other.link.tmp-" + host + "." + ended + "." + hex,  // another list's
+        stem + ended + ".000000000000000a",                  // a symbolic link, never followed
+        stem + ended + ".000000000000000b",                  // a folder
+        stem + ended + ".000000000000000c",                  // another user's
     };
     for (const auto& name : removed) WriteBytes(dir.path() / name, "stale");
     for (std::size_t i = 0; i + 3 < kept.size(); ++i) WriteBytes(dir.path() / kept[i], "x");
@@ -283,6 +294,11 @@ TEST(AtomicFilePosixTest, RemovesOnlyTheTemporaryFilesOfEndedSaves) {
     ASSERT_EQ(::chown((dir.path() / kept.back()).c_str(), trevalo::test::kOrdinaryUid,
                       trevalo::test::kOrdinaryGid),
               0);
+    const int liveFd = ::open((dir.path() / live).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(liveFd, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(liveFd, F_OFD_SETLK, &lock), 0);
 
     RemoveLeftoverTemporaries(file);
 
@@ -293,10 +309,78 @@ TEST(AtomicFilePosixTest, RemovesOnlyTheTemporaryFilesOfEndedSaves) {
     EXPECT_EQ(Listing(dir.path()), expected);
     EXPECT_EQ(ReadBytes(dir.path() / "precious.txt"), "keep\r\n");
 
-    // A save clears them up too.
+    // A save clears them up too, and names its own temporary file so that it is cleared.
     WriteBytes(dir.path() / removed[0], "stale");
-    ReplaceFileAtomically(file, "new\r\n");
+    std::string ownTemporary;
+    ReplaceFileAtomically(file, "new\r\n", [&] {
+        for (const auto& name : Listing(dir.path()))
+            if (std::find(expected.begin(), expected.end(), name) == expected.end())
+                ownTemporary = name;
+    });
     EXPECT_EQ(Listing(dir.path()), expected);
+    ASSERT_TRUE(ownTemporary.starts_with(stem)) << ownTemporary;
+    WriteBytes(dir.path() / ownTemporary, "stale");
+    ::close(liveFd);  // the live save ends without removing its file (killed)
+    RemoveLeftoverTemporaries(file);
+    expected.erase(std::find(expected.begin(), expected.end(), live));
+    EXPECT_EQ(Listing(dir.path()), expected);
+}
+
+// A write by anyone but root clears a file's set-group-id bit: it is given back afterwards.
+TEST(AtomicFilePosixTest, AnOrdinaryUserKeepsTheSetGroupIdBit) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    for (const auto& path : {dir.path(), file})
+        ASSERT_EQ(::chown(path.c_str(), trevalo::test::kOrdinaryUid, trevalo::test::kOrdinaryGid),
+                  0);
+    ASSERT_EQ(::chmod(file.c_str(), 02775), 0);
+
+    const std::string result = trevalo::test::AsOrdinaryUser([&] {
+        try {
+            ReplaceFileAtomically(file, "new\r\n");
+        } catch (const std::exception& e) {
+            return std::string(e.what());
+        }
+        return std::string("saved");
+    });
+
+    ASSERT_EQ(result, "saved");
+    EXPECT_EQ(ReadBytes(file), "new\r\n");
+    EXPECT_EQ(ModeOf(file), 02775u);
+}
+
+// In an append-only folder a temporary file can be made but never renamed or removed: none is.
+TEST(AtomicFilePosixTest, AnAppendOnlyFolderIsRefusedBeforeATemporaryFileIsMade) {
+    TempDir dir;
+    const auto file = dir.path() / "list.link";
+    WriteBytes(file, "old\r\n");
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    int flags = 0;
+    if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0) {
+        ::close(folder);
+        GTEST_SKIP() << "no file flags on this file system";
+    }
+    const int appendOnly = flags | FS_APPEND_FL;
+    if (::ioctl(folder, FS_IOC_SETFLAGS, &appendOnly) != 0) {
+        ::close(folder);
+        GTEST_SKIP() << "cannot make a folder append-only here: " << std::strerror(errno);
+    }
+
+    std::error_code refused;
+    try {
+        ReplaceFileAtomically(file, "new\r\n");
+    } catch (const FolderRefusedError& e) {
+        refused = e.code();
+    }
+    const std::vector<std::string> left = Listing(dir.path());
+    ::ioctl(folder, FS_IOC_SETFLAGS, &flags);
+    ::close(folder);
+
+    EXPECT_EQ(refused, std::errc::operation_not_permitted);
+    EXPECT_EQ(left, std::vector<std::string>{"list.link"});
+    EXPECT_EQ(ReadBytes(file), "old\r\n");
 }
 
 }  // namespace

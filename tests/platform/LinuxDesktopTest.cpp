@@ -1,8 +1,13 @@
 // Reading the kernel's route tables and the desktop's application entries.
 #include "platform/LinuxDesktop.h"
 
-#include <gtest/gtest.h>
+#include "TestFiles.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,7 +182,47 @@ TEST(ParseDesktopEntryTest, TakesTheKeysOfTheMainGroup) {
     EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nExec=vi\nHidden=true\n").hidden);
     EXPECT_TRUE(ParseDesktopEntry("[Desktop Action x]\nExec=edit\n").argv.isEmpty());
     EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nName=No command\n").argv.isEmpty());
-    EXPECT_TRUE(ParseDesktopEntry("[Desktop Entry]\nExec=edit %z\n").argv.isEmpty());
+    const DesktopCommand unknown = ParseDesktopEntry("[Desktop Entry]\nExec=edit %a %z\n");
+    EXPECT_TRUE(unknown.argv.isEmpty());
+    EXPECT_EQ(unknown.unknownFieldCode, "%a");
+}
+
+// Neither a named pipe without a writer nor a sparse file of gigabytes can hold the reader up.
+TEST(ReadDesktopEntryFileTest, ReadsOnlyRegularFilesOfAnEntrysSize) {
+    using Problem = DesktopEntryFile::Problem;
+    test::TempDir dir;
+    const auto path = [&](const char* name) {
+        return QString::fromStdString((dir.path() / name).string());
+    };
+    test::WriteBytes(dir.path() / "ok.desktop", "[Desktop Entry]\nExec=vi\n");
+    test::WriteBytes(dir.path() / "limit.desktop", std::string(kLongestDesktopEntry, '#'));
+    test::WriteBytes(dir.path() / "huge.desktop", "[Desktop Entry]\nExec=vi\n");
+    std::filesystem::resize_file(dir.path() / "huge.desktop", std::uintmax_t{3} << 30);
+    test::WriteBytes(dir.path() / "over.desktop", std::string(kLongestDesktopEntry + 1, '#'));
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.desktop").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.desktop");
+
+    const struct {
+        const char* name;
+        Problem problem;
+    } cases[] = {
+        {"ok.desktop", Problem::None},
+        {"limit.desktop", Problem::None},
+        {"huge.desktop", Problem::TooLarge},
+        {"over.desktop", Problem::TooLarge},
+        {"pipe.desktop", Problem::NotARegularFile},
+        {"folder.desktop", Problem::NotARegularFile},
+        {"missing.desktop", Problem::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DesktopEntryFile read = ReadDesktopEntryFile(path(c.name));
+        EXPECT_EQ(read.problem, c.problem);
+        if (c.problem != Problem::None) {
+            EXPECT_TRUE(read.text.isEmpty());
+        }
+    }
+    EXPECT_EQ(ReadDesktopEntryFile(path("ok.desktop")).text, "[Desktop Entry]\nExec=vi\n");
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,7 +20,9 @@
 #include "EventLoopWait.h"
 #include "TestFiles.h"
 #include "app/Failures.h"
+#include "platform/Cp1251.h"
 #include "platform/Shell.h"
+#include "platform/WindowSystem.h"
 
 namespace trevalo::platform::test {
 namespace {
@@ -381,6 +387,16 @@ TEST_F(ShellLinuxTest, OnlyFilesNamedAndMadeAsProgramsStart) {
         {"Tool.AppImage", Content::Elf, true, "program"},
         {"libtool.so.1", Content::Elf, true, "program"},
         {"notes", Content::Text, true, "opener"},
+        {"setup.run", Content::Script, true, "program"},
+        {"run-me", Content::Script, true, "program"},
+        // Names a person reads as a document's: what Windows and file managers drop or do not
+        // show at the end, and extensions in letters of another script.
+        {"report.pdf.", Content::Script, true, "opener"},
+        {"report.pdf ", Content::Script, true, "opener"},
+        {"report.pdf\u00A0", Content::Script, true, "opener"},
+        {"report.\u0440df", Content::Script, true, "opener"},  // Cyrillic р
+        {"photo.jpg\u2026", Content::Elf, true, "opener"},
+        {"invoice.pdf\u2022", Content::Script, true, "opener"},
     };
     const fs::path marker = work_ / "trevalo-marker.txt";
     Stub("xdg-open");
@@ -404,7 +420,9 @@ TEST_F(ShellLinuxTest, OnlyFilesNamedAndMadeAsProgramsStart) {
         fs::remove(log_);
         fs::remove(marker);
 
-        shell().ShellOpen(0, c.name);
+        // The list holds Windows-1251.
+        shell().ShellOpen(0,
+                          platform::EncodeCp1251(QString::fromStdString(c.name).toStdU16String()));
 
         ASSERT_TRUE(WaitUntil([&] { return !Calls().empty() || fs::exists(marker); }))
             << "neither started nor handed to the opener";
@@ -550,8 +568,8 @@ TEST_F(ShellLinuxTest, DesktopFilesStartTheirApplication) {
     EXPECT_TRUE(failures_.empty());
 }
 
-// Without gio an entry that must not run, by the freedesktop.org Desktop Entry standard, is
-// reported and its program never started.
+// An entry that must not run, by the freedesktop.org Desktop Entry standard, is reported with
+// its reason and its program never started, with gio as without it.
 TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
     const std::string file = (work_ / "tool.desktop").string();
     WriteBytes(work_ / "notes.txt", "not a program\n");
@@ -564,7 +582,7 @@ TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
     } cases[] = {
         {"no command", "", failed + "в описании " + file + " нет команды запуска."},
         {"unknown field code", "Exec=app %z\n",
-         failed + "в описании " + file + " нет команды запуска."},
+         failed + "в команде запуска неизвестный код поля %z."},
         {"TryExec not installed", "TryExec=no-such-program\nExec=app\n",
          failed + "в системе нет программы no-such-program."},
         {"TryExec not executable", "TryExec=" + notProgram + "\nExec=app\n",
@@ -576,17 +594,149 @@ TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
     };
     Stub("xdg-open");
     Stub("app");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        failures_.clear();
-        fs::remove(log_);
-        WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
-        shell().ShellOpen(0, "tool.desktop");
-        EXPECT_TRUE(WaitUntil([&] { return !failures_.empty(); })) << "not reported";
-        Settle();
-        EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
-        EXPECT_TRUE(Calls().empty()) << "started: " << Calls()[0].program;
+    for (const bool gio : {false, true}) {
+        if (gio) Stub("gio");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (gio ? ", with gio" : ", without gio"));
+            failures_.clear();
+            fs::remove(log_);
+            WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
+            shell().ShellOpen(0, "tool.desktop");
+            EXPECT_TRUE(WaitUntil([&] { return !failures_.empty(); })) << "not reported";
+            Settle();
+            EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
+            EXPECT_TRUE(Calls().empty()) << "started: " << Calls()[0].program;
+        }
     }
+
+    // What gio itself refuses, it says why.
+    Stub("gio", "echo 'gio: file:///t.desktop: Failed to execute child process' >&2; exit 1");
+    failures_.clear();
+    WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\nExec=app\n");
+    CallsOf([&] { shell().ShellOpen(0, "tool.desktop"); });
+    EXPECT_EQ(failures_, std::vector<std::string>{
+                             failed + "file:///t.desktop: Failed to execute child process"});
+}
+
+// An entry is read as the list is: a huge one is refused at once without being read, whatever
+// its size on disk, and an Exec line the kernel would refuse says so.
+TEST_F(ShellLinuxTest, RefusesDesktopFilesTooLargeToBeEntries) {
+    const fs::path file = work_ / "tool.desktop";
+    const std::string failed = "Не удалось запустить \"tool.desktop\": ";
+    Stub("xdg-open");
+    Stub("app");
+    {
+        std::ofstream(file) << "[Desktop Entry]\nExec=app\n";
+        fs::resize_file(file, std::uintmax_t{3} << 30);  // sparse: nothing on disk
+        QElapsedTimer timer;
+        timer.start();
+        shell().ShellOpen(0, "tool.desktop");
+        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(failures_, std::vector<std::string>{failed + "файл " + file.string() +
+                                                      " слишком велик для описания программы."});
+    }
+    {
+        failures_.clear();
+        WriteBytes(file, "[Desktop Entry]\nExec=app " + std::string(200 * 1024, 'a') + "\n");
+        shell().ShellOpen(0, "tool.desktop");
+        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+        EXPECT_EQ(failures_, std::vector<std::string>{failed + "командная строка программы app "
+                                                               "длиннее, чем позволяет система."});
+    }
+    Settle();
+    EXPECT_TRUE(Calls().empty()) << "started: " << Calls()[0].program;
+}
+
+// Unset, not empty: Qt's home folder is then "/".
+class UnsetEnv final {
+public:
+    explicit UnsetEnv(const char* name)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qunsetenv(name);
+    }
+    UnsetEnv(const UnsetEnv&) = delete;
+    UnsetEnv& operator=(const UnsetEnv&) = delete;
+    ~UnsetEnv() {
+        if (had_) qputenv(name_, old_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+TEST_F(ShellLinuxTest, SaysWhenTheHomeOrWorkingFolderIsNotThere) {
+    Stub("xdg-open");
+    {
+        const UnsetEnv home("HOME");
+        shell().OpenFixed(0, FixedTarget::Documents);
+        shell().ShellOpen(0, "~/notes.txt");
+        ASSERT_TRUE(WaitUntil([&] { return failures_.size() == 2; }));
+    }
+    const std::string noHome = "не задана домашняя папка (переменная HOME).";
+    EXPECT_EQ(failures_,
+              (std::vector<std::string>{"Не удалось открыть \"~\": " + noHome,
+                                        "Не удалось открыть \"~/notes.txt\": " + noHome}));
+
+    failures_.clear();
+    const fs::path gone = root_.path() / "gone";
+    fs::create_directory(gone);
+    QDir::setCurrent(QString::fromStdString(gone.string()));
+    fs::remove(gone);
+    shell().OpenFixed(0, FixedTarget::WorkingDirectory);
+    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    QDir::setCurrent(QString::fromStdString(work_.string()));
+    EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось открыть рабочую папку \"" +
+                                                  gone.string() + "\": её удалили."});
+    Settle();
+    EXPECT_TRUE(Calls().empty()) << "handed on: " << Calls()[0].args[0];
+}
+
+// With both X11 and Wayland the program picks one for itself (QT_QPA_PLATFORM); what it starts
+// for the user runs as the user's session would start it.
+TEST_F(ShellLinuxTest, ProgramsDoNotInheritTheWindowSystemChoice) {
+    const fs::path seen = root_.path() / "seen";
+    const std::string record =
+        "printf '%s' \"${QT_QPA_PLATFORM-unset}\" >> '" + seen.string() + "'";
+    Recorder(work_ / "tool", "tool", record);
+    Stub("xdg-open", record);
+    WriteBytes(work_ / "notes.txt", "words\n");
+    {
+        const UnsetEnv platform("QT_QPA_PLATFORM");
+        const ScopedEnv display("DISPLAY", ":97");
+        // A Wayland session's socket; no X server answers on :97, so the program takes Wayland
+        // for itself (with one, X11).
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", root_.path().string());
+        const ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-97");
+        const int session = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string socketPath = (root_.path() / "wayland-97").string();
+        ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+        std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+        ASSERT_EQ(::bind(session, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        const WindowSystemChoice choice = ChooseWindowSystem();
+        ::close(session);
+        if (choice != WindowSystemChoice::Ready)
+            GTEST_SKIP() << "no Qt Wayland plugin (qt6-wayland)";
+        ASSERT_TRUE(ChoseWindowSystemForItself());
+        ASSERT_FALSE(qgetenv("QT_QPA_PLATFORM").isEmpty());
+        CallsOf([&] { shell().ShellOpen(0, "tool"); });
+        CallsOf([&] { shell().ShellOpen(0, "notes.txt"); });
+        qunsetenv("QT_QPA_PLATFORM");
+    }
+    EXPECT_EQ(ReadBytes(seen), "unsetunset");
+
+    // The user's own choice is theirs to pass on.
+    fs::remove(seen);
+    {
+        const ScopedEnv platform("QT_QPA_PLATFORM", "wayland");
+        ASSERT_EQ(ChooseWindowSystem(), WindowSystemChoice::Ready);
+        CallsOf([&] { shell().ShellOpen(0, "tool"); });
+    }
+    EXPECT_EQ(ReadBytes(seen), "wayland");
 }
 
 TEST_F(ShellLinuxTest, FixedFoldersOpenTheirPlaces) {

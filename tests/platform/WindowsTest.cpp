@@ -376,20 +376,38 @@ TEST(WindowsListFileTest, AReadOnlyListIsNotReplaced) {
     ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// What a killed save left is removed once its process has ended; a running one's is kept.
-TEST(WindowsListFileTest, RemovesTheTemporaryFilesOfEndedSaves) {
+// What a killed save left is removed; one that a save (of any process, on any computer) still
+// holds open is kept, and so is every name a save does not give.
+TEST(WindowsListFileTest, RemovesOnlyTheTemporaryFilesNoSaveHolds) {
     TempDir dir;
     const auto file = dir.path() / "list.link";
     WriteBytes(file, "old\r\n");
-    // Process ids are multiples of four; this one is far above any that Windows hands out.
-    const std::string ended = "list.link.tmp-4294967292-1";
-    const std::string running = "list.link.tmp-" + std::to_string(::GetCurrentProcessId()) + "-2";
-    const std::string other = "list.link.tmp-4294967292-x";
-    for (const auto& name : {ended, running, other}) WriteBytes(dir.path() / name, "x");
+    // A save names its temporary file as it names it here.
+    std::string own;
+    ReplaceFileAtomically(file, "new\r\n", [&] {
+        for (const auto& name : Listing(dir.path()))
+            if (name != "list.link") own = name;
+    });
+    const std::string stem = own.substr(0, own.rfind('.', own.rfind('.') - 1) + 1);
+    ASSERT_TRUE(stem.starts_with("list.link.tmp-")) << own;
+    const std::string ended = stem + "4294967292.0123456789abcdef";
+    const std::string running = stem + "4294967292.00000000000000aa";
+    const std::vector<std::string> others = {stem + "04294967292.0123456789abcdef",
+                                             stem + "4294967292.0123456789ABCDEF",
+                                             "list.link.tmp-4294967292-1"};
+    for (const auto& name : others) WriteBytes(dir.path() / name, "x");
+    WriteBytes(dir.path() / ended, "x");
+    WriteBytes(dir.path() / running, "x");
+    const HANDLE held = ::CreateFileW((dir.path() / running).c_str(), GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
 
     RemoveLeftoverTemporaries(file);
+    ::CloseHandle(held);
 
-    std::vector<std::string> expected{"list.link", running, other};
+    std::vector<std::string> expected = others;
+    expected.push_back("list.link");
+    expected.push_back(running);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(Listing(dir.path()), expected);
 }

@@ -45,10 +45,17 @@ std::vector<Call> ParseTrace(const std::string& text) {
         if (digits > 0 && digits != std::string::npos && args[digits] == '<')
             c.fdPath = args.substr(digits + 1, args.find('>', digits) - digits - 1);
         for (std::size_t i = 0; (i = args.find('"', i)) != std::string::npos;) {
+            // A name after a folder's descriptor (renameat, openat) is that folder's.
+            std::string folder;
+            if (i >= 3 && args.compare(i - 3, 3, ">, ") == 0) {
+                const std::size_t from = args.rfind('<', i - 3);
+                if (from != std::string::npos) folder = args.substr(from + 1, i - 4 - from);
+            }
             std::string quoted;
             for (++i; i < args.size() && args[i] != '"'; ++i)
                 quoted += args[i] == '\\' && i + 1 < args.size() ? args[++i] : args[i];
-            c.paths.push_back(quoted);
+            c.paths.push_back(folder.empty() || quoted.starts_with('/') ? quoted
+                                                                        : folder + "/" + quoted);
             ++i;
         }
         calls.push_back(std::move(c));

@@ -1,21 +1,17 @@
-// A process saving one user change is killed with SIGKILL at a random moment inside that save,
-// half of the time after another program appended to the file (so that the change is merged into
-// the file as it is now): the file must always hold the list before the change or the list after
-// it, never a mix, a part or nothing.
+// A process saving one user change is killed with SIGKILL at every step of that save in turn,
+// once as it is and once after another program appended to the file (so that the change is
+// merged into the file as it is now): the file must always hold the list before the change or
+// the list after it, never a mix, a part or nothing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <fstream>
-#include <random>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "Scratch.h"
+#include "SyscallStops.h"
 #include "store/Entry.h"
 #include "store/LinkFile.h"
 
@@ -25,59 +21,6 @@ namespace {
 using store::Change;
 using store::EntryList;
 using store::LinkFile;
-using Clock = std::chrono::steady_clock;
-
-constexpr char kStarted = 'S';
-constexpr char kDone = 'D';
-
-// Loads the list; when `outside`, appends a line as another program would; reports through
-// `report` that the save begins, deletes the list's first link, reports that it is done and
-// waits to be killed.
-[[noreturn]] void CommitOnce(const fs::path& path, bool outside, int report) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    try {
-        LinkFile file(path);
-        EntryList list;
-        file.Load(list);
-        if (outside) std::ofstream(path, std::ios::binary | std::ios::app) << "outside\r\n";
-        if (::write(report, &kStarted, 1) != 1) ::_exit(4);
-        const bool merged = file.Commit(list, Change::Erase(0));
-        if (merged != outside) ::_exit(5);
-        if (::write(report, &kDone, 1) != 1) ::_exit(4);
-    } catch (...) {
-        ::_exit(2);
-    }
-    for (;;) ::pause();
-}
-
-struct Child {
-    pid_t pid;
-    int report;  // read end
-};
-
-Child Start(const fs::path& path, bool outside) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {-1, -1};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        CommitOnce(path, outside, fds[1]);
-    }
-    ::close(fds[1]);
-    return {pid, fds[0]};
-}
-
-char Next(const Child& child) {
-    char c = 0;
-    return ::read(child.report, &c, 1) == 1 ? c : 0;
-}
-
-void Kill(const Child& child) {
-    ::kill(child.pid, SIGKILL);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    ::close(child.report);
-}
 
 TEST(KillDuringCommit, FileIsAlwaysTheListBeforeOrAfter) {
     TempDir dir;
@@ -89,74 +32,60 @@ TEST(KillDuringCommit, FileIsAlwaysTheListBeforeOrAfter) {
     const std::string withOutside = startBytes + "outside\r\n";
     const auto firstLine = startBytes.find("\r\n") + 2;
 
-    // How long a save takes here, from its start to its end, with and without a merge.
-    std::chrono::microseconds duration[2]{};
     for (const bool outside : {false, true}) {
-        std::vector<Clock::duration> times;
-        for (int i = 0; i < 15; ++i) {
-            WriteBytes(path, startBytes);
-            const Child child = Start(path, outside);
-            ASSERT_GE(child.pid, 0);
-            ASSERT_EQ(Next(child), kStarted);
-            const auto began = Clock::now();
-            ASSERT_EQ(Next(child), kDone);
-            times.push_back(Clock::now() - began);
-            Kill(child);
-        }
-        std::nth_element(times.begin(), times.begin() + 7, times.end());
-        duration[outside] = std::chrono::duration_cast<std::chrono::microseconds>(times[7]);
-    }
+        SCOPED_TRACE(outside ? "merged with an outside change" : "saved as it is");
+        // The child loads the list (and another program appends) before the traced part: only
+        // the commit's own steps are counted.
+        std::optional<LinkFile> file;
+        EntryList list;
+        const auto prepare = [&] {
+            file.emplace(path);
+            file->Load(list);
+            if (outside) std::ofstream(path, std::ios::binary | std::ios::app) << "outside\r\n";
+        };
+        const auto commit = [&] { return file->Commit(list, Change::Erase(0)) == outside ? 0 : 5; };
 
-    constexpr int Kills = 1000;
-    std::mt19937 random(20251215);
-    int before = 0;
-    int after = 0;
-    int interrupted = 0;  // kills that left a save's temporary file: they hit it mid-way
-    int damaged = 0;
-    for (int round = 0; round < Kills; ++round) {
-        const bool outside = round % 2 == 1;
         WriteBytes(path, startBytes);
-        const Child child = Start(path, outside);
-        ASSERT_GE(child.pid, 0);
-        ASSERT_EQ(Next(child), kStarted);
-        // A random moment of the save; a kill that comes after it (the duration is a median)
-        // finds the child waiting.
-        const auto until =
-            Clock::now() + std::chrono::microseconds(std::uniform_int_distribution<long>(
-                               0, duration[outside].count())(random));
-        while (Clock::now() < until) {
-        }
-        Kill(child);
+        const StopOutcome whole = RunUntilStop(prepare, commit, INT_MAX);
+        ASSERT_FALSE(whole.killed);
+        ASSERT_EQ(whole.exitStatus, 0) << "the commit failed or did not merge as expected";
+        ASSERT_TRUE(whole.renamed);
 
-        const std::string bytes = ReadBytes(path);
         const std::string& old = outside ? withOutside : startBytes;
-        if (bytes == old)
-            ++before;
-        else if (bytes == old.substr(firstLine))
-            ++after;
-        else
-            ++damaged;
-        for (const auto& name : Listing(dir.path())) {
-            if (name == "list.link") continue;
-            ++interrupted;
-            fs::remove(dir.path() / name);
+        const std::string changed = old.substr(firstLine);
+        int before = 0;
+        int after = 0;
+        int interrupted = 0;  // kills that left a save's temporary file: they hit it mid-way
+        for (int stop = 0; stop < whole.stops; ++stop) {
+            WriteBytes(path, startBytes);
+            const StopOutcome killed = RunUntilStop(prepare, commit, stop);
+            // How many calls a save makes varies a little (a read when times cannot tell apart).
+            if (!killed.killed) {
+                EXPECT_EQ(killed.exitStatus, 0);
+                EXPECT_TRUE(ReadBytes(path) == changed);
+                break;
+            }
+            const std::string bytes = ReadBytes(path);
+            EXPECT_EQ(bytes.size(), (killed.renamed ? changed : old).size()) << "stop " << stop;
+            EXPECT_TRUE(bytes == (killed.renamed ? changed : old))
+                << "killed at stop " << stop << " of " << whole.stops << ", "
+                << (killed.renamed ? "after" : "before") << " the rename";
+            ++(killed.renamed ? after : before);
+            for (const auto& name : Listing(dir.path())) {
+                if (name == "list.link") continue;
+                ++interrupted;
+                fs::remove(dir.path() / name);
+            }
         }
+        std::printf(
+            "%s: %d system-call stops, killed %d times before the rename, %d after; "
+            "%d mid-save\n",
+            outside ? "merged" : "plain", whole.stops, before, after, interrupted);
+        // Every phase of the save was hit: before the temporary, during it, after the rename.
+        EXPECT_GT(before, interrupted);
+        EXPECT_GT(interrupted, 0);
+        EXPECT_GT(after, 0);
     }
-
-    RecordProperty("kills", Kills);
-    RecordProperty("interrupted_saves", interrupted);
-    std::printf(
-        "%d kills (a save takes %lld us, %lld us with a merge): %d before, %d after, %d damaged; "
-        "%d mid-save\n",
-        Kills, static_cast<long long>(duration[0].count()),
-        static_cast<long long>(duration[1].count()), before, after, damaged, interrupted);
-    EXPECT_EQ(damaged, 0);
-    // Otherwise the kills missed the saves and proved nothing.
-    // Few kills find the rename done, since only the folder's flush is left of a save after it
-    // (35 of 1000 in one run).
-    EXPECT_GT(before, Kills / 10);
-    EXPECT_GT(after, Kills / 100);
-    EXPECT_GT(interrupted, Kills / 20);
 }
 
 }  // namespace

@@ -157,7 +157,8 @@ TEST(SaveFault, WorkingDirectoryRemoved) {
     const std::string message = SaveError(file, OldList);
     fs::current_path(previous);
 
-    EXPECT_EQ(message, "Cannot create file \"list.link\". No such file or directory");
+    // Not a missing list: the folder it was to be in is gone.
+    EXPECT_EQ(message, "Cannot create file \"list.link\". The folder it is in has been deleted");
     EXPECT_TRUE(Listing(dir.path()).empty());
 }
 
