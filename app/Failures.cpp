@@ -109,6 +109,13 @@ QString Worded(const platform::ShellFailure& failure) {
             return QCoreApplication::translate(
                        "Failures", "Не удалось запустить %1: программа %2 не запускается.")
                 .arg(started, detail);
+        // The reason is the system's own sentence, in the system's language.
+        case Kind::OpenRefused:
+            return QCoreApplication::translate("Failures", "Не удалось открыть \"%1\". %2")
+                .arg(target, detail);
+        case Kind::StartRefused:
+            return QCoreApplication::translate("Failures", "Не удалось запустить %1. %2")
+                .arg(started, detail);
     }
     return {};
 }
