@@ -105,6 +105,9 @@ std::optional<std::wstring> DefaultBrowser() {
     return program;
 }
 
+// A failure that the shell gave no reason for.
+constexpr DWORD kNoReason = ~DWORD{0};
+
 // Windows' own text for `error`, without its final full stop.
 std::string Reason(DWORD error) {
     std::string text = WindowsCategory().message(static_cast<int>(error));
@@ -125,7 +128,7 @@ DWORD Execute(NativeWindowId owner, const std::wstring& file) {
     const DWORD error = ::GetLastError();
     // Wine says "no association" only in the old-style result.
     if (reinterpret_cast<INT_PTR>(info.hInstApp) == SE_ERR_NOASSOC) return ERROR_NO_ASSOCIATION;
-    return error == ERROR_SUCCESS ? ERROR_GEN_FAILURE : error;
+    return error == ERROR_SUCCESS ? kNoReason : error;
 }
 
 bool MeansMissing(DWORD error) {
@@ -191,6 +194,8 @@ private:
             ReportFailure({Kind::NoHandler, Shown(target), {}, {}});
         else if (error == ERROR_FILENAME_EXCED_RANGE)
             ReportFailure({Kind::TooLong, Shown(target), {}, {}});
+        else if (error == kNoReason)
+            ReportFailure({Kind::OpenFailed, Shown(target), {}, {}});
         else
             ReportFailure({Kind::OpenRefused, Shown(target), {}, Reason(error)});
     }
@@ -202,6 +207,8 @@ private:
         if (error == ERROR_SUCCESS || error == ERROR_CANCELLED) return;
         if (MeansMissing(error))
             ReportFailure({Kind::ProgramMissing, {}, fixed, Utf8(program)});
+        else if (error == kNoReason)
+            ReportFailure({Kind::StartFailed, {}, fixed, {}});
         else
             ReportFailure({Kind::StartRefused, {}, fixed, Reason(error)});
     }
