@@ -116,7 +116,9 @@ std::string Reason(DWORD error) {
 }
 
 // Without SEE_MASK_FLAG_NO_UI the shell would show a box of its own; the program's error box
-// says why instead. The verb is the default one, as a double click in Explorer uses.
+// says why instead. The verb is the default one, as a double click in Explorer uses. The shell
+// extensions that open some targets need COM, which Qt's Windows platform has set up on the GUI
+// thread.
 DWORD Execute(NativeWindowId owner, const std::wstring& file) {
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
