@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The Windows program (trevalo.exe) under Wine with an English locale (code page 1252), where the
-# list's Windows-1251 bytes would read as other letters: a Cyrillic web address and a Cyrillic
-# folder from the list open with their exact names; the quick-launch buttons open the working
-# folder, the shared Documents and Notepad; a target that does not exist shows
-# the error box. Wine hands web addresses, and here folders too, to the host's xdg-open
-# (winebrowser), the harness's recording stand-in, as file:// addresses of the host's paths.
+# The Windows program (trevalo.exe) under Wine with a Russian (code page 1251) and then an English
+# locale (1252), where the list's Windows-1251 bytes alone would read as other letters: a Cyrillic
+# web address and a Cyrillic folder from the list open with their exact names; with 1252 also the
+# quick-launch buttons open the working folder, the shared Documents and Notepad, and a target
+# that does not exist shows the error box. Wine hands web addresses, and here folders too, to the
+# host's xdg-open (winebrowser), the harness's recording stand-in, as file:// addresses of the
+# host's paths.
 #
 # Usage: tests/windows/shell-under-wine.sh BUILD_DIR   (scripts/windows-package.sh's folder)
 # Exit status 77: skipped, as there is no such build, no Wine, or no English locale here.
@@ -32,8 +33,9 @@ wine reg add 'HKCR\Folder\shell\open\command' /ve \
 wine reg delete 'HKCR\Folder\shell\open\ddeexec' /f >>"$E2E_TMP/reg.log" 2>&1
 timeout 120 wineserver -w
 
+APP_LANG=en_US.UTF-8
 launch_trevalo() {
-    launch "$1" env PATH="$E2E_TMP/bin:$PATH" LC_ALL= LANG=en_US.UTF-8 wine "$TREVALO_BIN" \
+    launch "$1" env PATH="$E2E_TMP/bin:$PATH" LC_ALL= LANG="$APP_LANG" wine "$TREVALO_BIN" \
         -platform windows
 }
 
@@ -60,6 +62,24 @@ list_frame_shown() { ! pixel_is $((MAIN_X + 191 + 198)) $((MAIN_Y + 50 + 250)) "
 
 start_x
 paint_desktop "$DESKTOP_COLOUR"
+# First with the Russian code page, as the list has always been opened, where that locale is here.
+if locale -a 2>/dev/null | grep -qix ru_RU.utf8; then
+    APP_LANG=ru_RU.UTF-8
+    start_app
+    click_main 167 296
+    wait_for 10 "the list to slide open" list_frame_shown
+    click_item 0 2
+    click_item 1 2
+    expect_opened "$URL" "$folder_url"
+    click_close_picture
+    expect_app_ended
+    timeout 120 wineserver -w
+    : >"$OPENED"
+    rm -f "$E2E_TMP/app.pid" "$E2E_TMP/app.exit"
+    APP_LANG=en_US.UTF-8
+else
+    echo "(no ru_RU.UTF-8 locale here, scripts/deps.sh test makes it: code page 1251 is not run)"
+fi
 start_app
 click_main 167 296
 wait_for 10 "the list to slide open" list_frame_shown
@@ -78,7 +98,8 @@ error_box() {
     return 1
 }
 click_item 2 2
-wait_for 10 "the error box" error_box
+error_box_shown() { error_box >/dev/null; }
+wait_for 10 "the error box" error_box_shown
 box=$(error_box)
 [[ -z ${SHOTS:-} ]] || import -window root "$SHOTS/windows-error-box.png"
 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
@@ -100,5 +121,5 @@ xdotool windowclose "$(notepad)" 2>/dev/null || true
 
 click_close_picture
 expect_app_ended
-echo "trevalo.exe under $(wine --version) with code page 1252: Cyrillic address and folder," \
-    "the quick-launch folders, Notepad and the error box passed"
+echo "trevalo.exe under $(wine --version) with code pages 1251 and 1252: Cyrillic address and" \
+    "folder; with 1252 the quick-launch folders, Notepad and the error box passed"
