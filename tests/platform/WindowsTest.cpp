@@ -688,6 +688,26 @@ TEST_F(WindowsShellFailureTest, TheTextEditorButtonStartsTheSystemsNotepad) {
     EXPECT_EQ(Utf8(started), Utf8(system + L"\\notepad.exe"));
 }
 
+TEST_F(WindowsShellFailureTest, AMissingNotepadIsNamedInTheReport) {
+    std::wstring system(MAX_PATH, L'\0');
+    system.resize(::GetSystemDirectoryW(system.data(), MAX_PATH));
+    const std::wstring notepad = system + L"\\notepad.exe";
+    const std::wstring moved = notepad + L".moved-by-test";
+    if (!::MoveFileW(notepad.c_str(), moved.c_str()))
+        GTEST_SKIP() << "cannot move Notepad away here: " << ::GetLastError();
+    struct Restore {
+        const std::wstring &from, &to;
+        ~Restore() { ::MoveFileW(from.c_str(), to.c_str()); }
+    } restore{moved, notepad};
+
+    shell_->OpenFixed(0, FixedTarget::TextEditor);
+
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0],
+              (ShellFailure{
+                  ShellFailure::Kind::ProgramMissing, {}, FixedTarget::TextEditor, Utf8(notepad)}));
+}
+
 TEST(WindowsConnectionTest, AnswersLikeTheSystem) {
     const auto shell = CreateSystemShell();
     const bool answer = shell->IsConnected();
