@@ -142,6 +142,13 @@ QString Worded(const platform::ShellFailure& failure) {
         case Kind::LauncherFailed:
             return QCoreApplication::translate("Failures", "Не удалось запустить %1: %2")
                 .arg(started, detail);
+        // The reason is the system's own sentence, in the system's language.
+        case Kind::OpenRefused:
+            return QCoreApplication::translate("Failures", "Не удалось открыть \"%1\". %2")
+                .arg(target, detail);
+        case Kind::StartRefused:
+            return QCoreApplication::translate("Failures", "Не удалось запустить %1. %2")
+                .arg(started, detail);
     }
     return {};
 }

@@ -49,6 +49,9 @@ struct ShellFailure {
         UnknownFieldCode,     // the entry's command holds the unknown field code `detail`
         CommandTooLong,       // the command line of `detail` is longer than the system allows
         LauncherFailed,       // the desktop's launcher refused the entry, saying `detail`
+        // The system refused with its own reason, `detail` (UTF-8, no final full stop).
+        OpenRefused,   // opening `target`
+        StartRefused,  // starting the quick-launch program `fixed`
     };
 
     Kind kind = Kind::OpenFailed;
@@ -66,7 +69,8 @@ public:
     virtual ~Shell() = default;
 
     // Opens `target`, given as the stored bytes (Windows-1251), with its associated application.
-    // The target is never interpreted by a command shell.
+    // The target is never interpreted by a command shell; it reaches the system as the list
+    // shows it, whatever the system's own code page.
     virtual void ShellOpen(NativeWindowId owner, std::string_view target) = 0;
     virtual void OpenFixed(NativeWindowId owner, FixedTarget target) = 0;
 

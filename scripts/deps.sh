@@ -13,12 +13,12 @@ run_only=(xdg-utils)
 # builder, strace for the durability test, the package tools that check the install and the .deb
 # (packaging/tests), and the compositors (sway with Xwayland, picom) and Wayland plugin of the
 # see-through checks, xset for the X server's key repeat, and the accessibility bus and its Python
-# client for the screen reader check.
+# client for the screen reader check, and the locale data of the Wine runs' code pages.
 test_only=(libgtest-dev googletest libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
            xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
            g++-mingw-w64-x86-64-posix nsis wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
            file strace sway grim xwayland picom qt6-wayland wtype x11-xserver-utils
-           dbus-daemon at-spi2-core python3-pyatspi)
+           dbus-daemon at-spi2-core python3-pyatspi locales)
 
 case "${1:-}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;
@@ -42,4 +42,18 @@ if ((${#missing[@]})); then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
     apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The Windows tests run Wine in an English and a Russian locale, whose code pages (1252, 1251)
+# Wine takes from the host's locale: both must exist here.
+if [[ ${1:-} == test ]]; then
+    for locale in en_US ru_RU; do
+        if ! locale -a 2>/dev/null | grep -qix "$locale.utf8"; then
+            if [[ $(id -u) -ne 0 ]]; then
+                echo "The locale $locale.UTF-8 is missing; run as root to make it." >&2
+                exit 1
+            fi
+            localedef -i "$locale" -f UTF-8 "$locale.UTF-8"
+        fi
+    done
 fi

@@ -118,6 +118,14 @@
         <source>Не удалось запустить %1: %2</source>
         <translation>Could not start %1: %2</translation>
     </message>
+    <message>
+        <source>Не удалось открыть &quot;%1&quot;. %2</source>
+        <translation>Could not open &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить %1. %2</source>
+        <translation>Could not start %1. %2</translation>
+    </message>
 </context>
 <context>
     <name>main</name>

@@ -1,7 +1,10 @@
 // Windows behaviour of the list file and the shell, run under Windows or Wine: the system calls
 // of a save, saving while the file is open elsewhere, names that differ in case, raw line ends, a
-// real ShellExecuteA launch and the connection query.
+// real launch through the shell, what it hands to the handlers of folders and addresses, and the
+// connection query.
 #include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -19,6 +23,7 @@
 
 #include "TestFiles.h"
 #include "platform/AtomicFile.h"
+#include "platform/Cp1251.h"
 #include "platform/Shell.h"
 #include "store/LinkFile.h"
 
@@ -473,6 +478,252 @@ TEST_F(WindowsShellTest, ShellOpenStartsAProgramInTheWorkingFolder) {
         ASSERT_TRUE(WaitForFile(result));
         EXPECT_EQ(ReadBytes(result), "0") << "no parameters are passed";
     }
+}
+
+std::string Utf8(std::wstring_view text) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                          nullptr, nullptr);
+    return out;
+}
+
+// How the handler's registered command ("%1") hands `text` on.
+std::string Quoted(std::wstring_view text) {
+    return '"' + Utf8(text) + '"';
+}
+
+// The system's text for `code` in UTF-8, without the final full stop.
+std::string SystemTextUtf8(DWORD code) {
+    wchar_t buffer[512] = {};
+    const DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                     nullptr, code, 0, buffer, 512, nullptr);
+    std::string text = Utf8(std::wstring_view(buffer, n));
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
+// A path as the list file holds it, in Windows-1251.
+std::string StoredBytes(const fs::path& path) {
+    const std::wstring wide = path.wstring();
+    return EncodeCp1251(
+        std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+std::wstring Environment(const wchar_t* name) {
+    std::wstring value(32768, L'\0');
+    value.resize(::GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size())));
+    return value;
+}
+
+class WindowsShellFailureTest : public WindowsShellTest {
+protected:
+    WindowsShellFailureTest() {
+        shell_->SetFailureHandler(
+            [this](const ShellFailure& failure) { failures_.push_back(failure); });
+    }
+
+    std::unique_ptr<Shell> shell_ = CreateSystemShell();
+    std::vector<ShellFailure> failures_;
+};
+
+TEST_F(WindowsShellFailureTest, WhatTheShellCannotOpenIsReportedWithItsReason) {
+    using Kind = ShellFailure::Kind;
+    const fs::path unknown = fs::current_path() / L"отчёт.trevalo-unknown";
+    WriteBytes(unknown, "x");
+    const std::string longTarget = "http://example.com/" + std::string(40000, 'a');
+    const struct {
+        const char* name;
+        std::string target;
+        std::optional<ShellFailure> expected;
+    } cases[] = {
+        {"a missing file in a Cyrillic folder", StoredBytes(L"C:\\Нет такой папки\\файл.txt"),
+         ShellFailure{Kind::NoSuchFile, "C:\\Нет такой папки\\файл.txt", {}, {}}},
+        {"a file of a type nothing opens", StoredBytes(unknown),
+         ShellFailure{Kind::NoHandler, Utf8(unknown.wstring()), {}, {}}},
+        {"a name Windows does not allow", "C:\\a<b>.txt",
+         ShellFailure{Kind::OpenRefused, "C:\\a<b>.txt", {}, SystemTextUtf8(ERROR_INVALID_NAME)}},
+        {"longer than any command line", longTarget,
+         ShellFailure{
+             Kind::TooLong,
+             longTarget.substr(0, 150) + "\u2026" + longTarget.substr(longTarget.size() - 49),
+             {},
+             {}}},
+        {"an empty target", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failures_.clear();
+
+        shell_->ShellOpen(0, c.target);
+
+        if (c.expected) {
+            ASSERT_EQ(failures_.size(), 1u);
+            EXPECT_EQ(failures_[0], *c.expected)
+                << failures_[0].target << " | " << failures_[0].detail;
+        } else {
+            EXPECT_TRUE(failures_.empty());
+        }
+    }
+}
+
+// The runner registers trevalo_recorder.exe as the handler of folders and of web addresses in
+// its throwaway Wine installation (tests/windows/run-under-wine.sh) and says so; the recorder
+// writes what it was handed to the file TREVALO_RECORD names.
+class WindowsShellHandlerTest : public WindowsShellFailureTest {
+protected:
+    void SetUp() override {
+        if (Environment(L"TREVALO_RECORDER_REGISTERED") != L"1")
+            GTEST_SKIP() << "no recording handler registered (tests/windows/run-under-wine.sh)";
+        ::SetEnvironmentVariableW(L"TREVALO_RECORD", record_.wstring().c_str());
+    }
+    void TearDown() override { ::SetEnvironmentVariableW(L"TREVALO_RECORD", nullptr); }
+
+    // The command line's text after the handler's name, once it has been started; then gone, for
+    // the next case.
+    std::string Handed() {
+        if (!WaitForFile(record_)) return "(the handler was not started)";
+        std::string handed = ReadBytes(record_);
+        fs::remove(record_);
+        return handed;
+    }
+
+    fs::path record_ = dir_.path() / "record.txt";
+};
+
+// The list's Windows-1251 text arrives as the characters the list shows, on a system of any code
+// page: with 1252 the bytes alone would read as other letters ("ïðèìåð") or name no folder.
+TEST_F(WindowsShellHandlerTest, TargetsReachTheirHandlerAsTheListShowsThem) {
+    const std::wstring expectedCodePage = Environment(L"TREVALO_EXPECT_ACP");
+    if (!expectedCodePage.empty()) {
+        ASSERT_EQ(std::to_wstring(::GetACP()), expectedCodePage);
+    }
+    const fs::path folder = dir_.path() / L"Документы для отчёта №1 — «ё»";
+    fs::create_directories(folder);
+    const struct {
+        const char* name;
+        std::string target;
+        std::string handed;
+    } cases[] = {
+        {"a Cyrillic web address", StoredBytes(L"http://пример.рф/путь?q=слово"),
+         "\"http://пример.рф/путь?q=слово\""},
+        {"signs at other places in 1251 and 1252", StoredBytes(L"https://example.com/€‰™"),
+         "\"https://example.com/€‰™\""},
+        {"a Cyrillic folder", StoredBytes(folder), Quoted(folder.wstring())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_->ShellOpen(0, c.target);
+        EXPECT_EQ(Handed(), c.handed);
+    }
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(WindowsShellHandlerTest, TheQuickLaunchPlacesAreTheFoldersWindowsNames) {
+    const fs::path working = dir_.path() / L"рабочая папка";
+    fs::create_directories(working);
+    fs::current_path(working);
+    const std::wstring shared = Environment(L"PUBLIC") + L"\\Documents";
+    ASSERT_TRUE(fs::is_directory(shared)) << Utf8(shared);
+    const struct {
+        const char* name;
+        FixedTarget target;
+        std::wstring folder;
+    } cases[] = {
+        {"the working folder", FixedTarget::WorkingDirectory, working.wstring()},
+        {"its drive's root", FixedTarget::SystemRoot, working.wstring().substr(0, 3)},
+        {"the shared Documents", FixedTarget::Documents, shared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell_->OpenFixed(0, c.target);
+        EXPECT_EQ(Handed(), Quoted(c.folder));
+    }
+    EXPECT_TRUE(failures_.empty());
+}
+
+TEST_F(WindowsShellHandlerTest, WithoutTheSharedDocumentsTheUsersOwnOpen) {
+    const std::wstring shared = Environment(L"PUBLIC") + L"\\Documents";
+    const std::wstring moved = shared + L".moved-by-test";
+    if (!::MoveFileW(shared.c_str(), moved.c_str()))
+        GTEST_SKIP() << "cannot move the shared Documents away here: " << ::GetLastError();
+    struct Restore {
+        const std::wstring &from, &to;
+        ~Restore() { ::MoveFileW(from.c_str(), to.c_str()); }
+    } restore{moved, shared};
+
+    shell_->OpenFixed(0, FixedTarget::Documents);
+
+    EXPECT_EQ(Handed(), Quoted(Environment(L"USERPROFILE") + L"\\Documents"));
+    EXPECT_TRUE(failures_.empty());
+}
+
+// The browser the user chose for web addresses, started as a program with nothing to open, so it
+// shows its start page.
+TEST_F(WindowsShellHandlerTest, TheBrowserButtonStartsTheDefaultBrowserWithoutAnAddress) {
+    shell_->OpenFixed(0, FixedTarget::WebBrowser);
+    EXPECT_EQ(Handed(), "");
+    EXPECT_TRUE(failures_.empty());
+}
+
+// Notepad from the system folder, not a program of that name in the working folder.
+TEST_F(WindowsShellFailureTest, TheTextEditorButtonStartsTheSystemsNotepad) {
+    const fs::path marker = ThisProgramsFolder() / "trevalo_marker.exe";
+    fs::copy_file(marker, fs::current_path() / "notepad.exe");
+    std::wstring system(MAX_PATH, L'\0');
+    system.resize(::GetSystemDirectoryW(system.data(), MAX_PATH));
+
+    shell_->OpenFixed(0, FixedTarget::TextEditor);
+
+    EXPECT_TRUE(failures_.empty());
+    // The started child, found by its parent; ended here, as no one would close its window.
+    std::wstring started;
+    for (int i = 0; i < 100 && started.empty(); ++i) {
+        const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+             more = ::Process32NextW(snapshot, &entry)) {
+            if (entry.th32ParentProcessID != ::GetCurrentProcessId()) continue;
+            if (const HANDLE child =
+                    ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                  entry.th32ProcessID)) {
+                std::wstring name(MAX_PATH, L'\0');
+                DWORD size = MAX_PATH;
+                if (::QueryFullProcessImageNameW(child, 0, name.data(), &size))
+                    started.assign(name, 0, size);
+                ::TerminateProcess(child, 0);
+                ::CloseHandle(child);
+            }
+        }
+        ::CloseHandle(snapshot);
+        if (started.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(fs::exists(fs::current_path() / "trevalo-marker.txt"));
+    EXPECT_EQ(Utf8(started), Utf8(system + L"\\notepad.exe"));
+}
+
+TEST_F(WindowsShellFailureTest, AMissingNotepadIsNamedInTheReport) {
+    std::wstring system(MAX_PATH, L'\0');
+    system.resize(::GetSystemDirectoryW(system.data(), MAX_PATH));
+    const std::wstring notepad = system + L"\\notepad.exe";
+    const std::wstring moved = notepad + L".moved-by-test";
+    if (!::MoveFileW(notepad.c_str(), moved.c_str()))
+        GTEST_SKIP() << "cannot move Notepad away here: " << ::GetLastError();
+    struct Restore {
+        const std::wstring &from, &to;
+        ~Restore() { ::MoveFileW(from.c_str(), to.c_str()); }
+    } restore{moved, notepad};
+
+    shell_->OpenFixed(0, FixedTarget::TextEditor);
+
+    ASSERT_EQ(failures_.size(), 1u);
+    EXPECT_EQ(failures_[0],
+              (ShellFailure{
+                  ShellFailure::Kind::ProgramMissing, {}, FixedTarget::TextEditor, Utf8(notepad)}));
 }
 
 TEST(WindowsConnectionTest, AnswersLikeTheSystem) {

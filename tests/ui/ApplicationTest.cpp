@@ -131,6 +131,28 @@ TEST_F(ErrorHandlerTest, TheShellsFailureReportsUseTheSameBox) {
     EXPECT_EQ(errors[0].caption, QStringLiteral("ui_tests"));
 }
 
+// Windows gives its own reason for what it refused; the box puts it after what failed, and a
+// "%2" in the target is not taken for the reason's place.
+TEST_F(ErrorHandlerTest, TheSystemsOwnReasonFollowsWhatFailed) {
+    using Kind = platform::ShellFailure::Kind;
+    App().ReportFailuresOf(shell);
+    const struct {
+        platform::ShellFailure failure;
+        const char* shown;
+    } cases[] = {
+        {{Kind::OpenRefused, "C:\\100%2 готово", {}, "Access is denied"},
+         "Не удалось открыть \"C:\\100%2 готово\". Access is denied."},
+        {{Kind::StartRefused, {}, platform::FixedTarget::WebBrowser, "Отказано в доступе"},
+         "Не удалось запустить веб-браузер. Отказано в доступе."},
+    };
+    for (const auto& c : cases) {
+        errors.clear();
+        shell.SimulateFailure(c.failure);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].text, QString::fromUtf8(c.shown));
+    }
+}
+
 // The file errors keep the runtime's English wording, the same as their what(); the two that are
 // the program's own are in the interface's language.
 TEST_F(ErrorHandlerTest, FileErrorsAreWordedByTheirKind) {

@@ -53,6 +53,27 @@ if ! timeout 300 wine wineboot --init >"$dir/wineboot.log" 2>&1; then
     cannot "Wine cannot run on this machine (wineboot failed)"
 fi
 
+# The recorder stands in for the handlers of folders and web addresses, so that the shell tests
+# see what Windows hands them (Wine's own would open its file manager or the host's browser).
+recorder=$(wine winepath -w "$dir/tests/platform/trevalo_recorder.exe" 2>/dev/null | tr -d '\r')
+for class in Folder http https; do
+    wine reg add "HKCR\\$class\\shell\\open\\command" /ve /d "\"$recorder\" \"%1\"" /f \
+        >>"$dir/wineboot.log" 2>&1
+done
+# Else the folder's handler is first asked through DDE, which no one answers.
+wine reg delete 'HKCR\Folder\shell\open\ddeexec' /f >>"$dir/wineboot.log" 2>&1
+export TREVALO_RECORDER_REGISTERED=1
+
+# Wine takes the code page from the locale: English (1252) for the whole run, where the list's
+# Windows-1251 bytes read as other letters; Russian (1251) once more for the shell tests.
+have_locale() { locale -a 2>/dev/null | grep -qix "${1/UTF-8/utf8}"; }
+export LC_ALL=
+if have_locale en_US.UTF-8; then
+    export LANG=en_US.UTF-8 TREVALO_EXPECT_ACP=1252
+else
+    echo "(no en_US.UTF-8 locale here, scripts/deps.sh test makes it: the code page is Wine's default)"
+fi
+
 # What the host's routing table says, for the connection test to compare with.
 if [[ -r /proc/net/route ]]; then
     if awk 'NR > 1 && $1 != "lo" && $2 == "00000000" && $8 == "00000000" { found = 1 }
@@ -70,6 +91,14 @@ for program in "${programs[@]}"; do
     echo "== $(basename "$program") under $(wine --version 2>/dev/null)"
     wine "$program" --gtest_brief=1 || status=1
 done
+
+if have_locale ru_RU.UTF-8; then
+    echo "== the shell tests with the Russian code page"
+    LANG=ru_RU.UTF-8 TREVALO_EXPECT_ACP=1251 wine "$dir/tests/platform/platform_tests.exe" \
+        --gtest_brief=1 --gtest_filter='WindowsShell*' || status=1
+else
+    echo "(no ru_RU.UTF-8 locale here, scripts/deps.sh test makes it: code page 1251 is not checked)"
+fi
 
 # Once more without any network, where available: the answer must change to "not connected".
 wineserver -k >/dev/null 2>&1 || true

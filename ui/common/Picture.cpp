@@ -76,12 +76,17 @@ void Picture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), Image());
     if (hasFocus()) {
-        // A dotted frame well inside the picture, clipped to its opaque part: the window's shape
-        // follows that part, so a mark beyond it would be see-through.
-        const int inset = std::max(2, (std::min(width(), height()) * 2 + 9) / 10);
+        // A dotted frame inside the picture, clipped to its opaque part: the window's shape
+        // follows that part, so a mark beyond it would be see-through. Its dots are black and
+        // white in turn, so that one of the two stands out from whatever colour the skin has
+        // there.
+        const int inset = std::max(2, (std::min(width(), height()) * 3 + 10) / 20);
+        const QRect frame = rect().adjusted(inset, inset, -inset - 1, -inset - 1);
         painter.setClipRegion(opaque_);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(frame);
         painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        painter.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
+        painter.drawRect(frame);
     }
 }
 
