@@ -813,7 +813,8 @@ case_keyboard_only_everyday_tasks() {
     cp "$LIST" "$E2E_TMP/edited.link"
 
     # Delete: select the link by typing in the list, then "Удалить ссылку", one stop before
-    # "Править ссылку". Escape is "Нет"; Enter on the first button is "Да".
+    # "Править ссылку". Escape is "Нет", and so is Enter as it opens, with the focus on "Нет";
+    # Tab to "Да" and Enter deletes.
     press Tab Tab Tab Tab Tab
     type_text "О"
     press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
@@ -823,7 +824,12 @@ case_keyboard_only_everyday_tasks() {
     list_equals "$E2E_TMP/edited.link" || fail "Escape on the confirmation changed list.link"
     press Return
     expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
-    press Return  # "Да"
+    press Return  # "Нет"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    list_equals "$E2E_TMP/edited.link" || fail "Enter on the confirmation as it opened deleted"
+    press Return
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    press Tab Return  # "Да"
     expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
     expect_list_links "${MAIL[@]}" "${NEWS[@]}"
     expect_opened "${DOCS[1]}"

@@ -64,8 +64,9 @@ protected:
     }
 };
 
-// Each notice opens with the focus on its first button and answers Escape, Enter, Space and the
-// window manager's close as its buttons do; the answer is carried out in full.
+// Each notice opens with the focus on "Ok", the confirmation on "Нет", and they answer Escape,
+// Enter, Space and the window manager's close as their buttons do; the answer is carried out in
+// full.
 TEST_F(KeyboardTest, EveryNoticeAnswersFromTheKeyboardAndToTheCloseRequest) {
     const std::function<void()> answers[] = {
         [] { Key(Qt::Key_Escape); },
@@ -105,13 +106,26 @@ TEST_F(KeyboardTest, EveryNoticeAnswersFromTheKeyboardAndToTheCloseRequest) {
         EXPECT_FALSE(editor->isVisible());
         Active(mainWindow);
 
-        // The confirmation: "Да" has the focus; Escape and the close request are "Нет".
+        // The confirmation: "Нет" has the focus, so Enter and Space keep the link as Escape and
+        // the close request do; Tab reaches "Да", where they delete it.
         SelectRow(1);
         const std::string second(Panel().Entries()[1]);
         QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
         ASSERT_TRUE(confirmation->isVisible());
         Active(confirmation);
-        EXPECT_EQ(QApplication::focusWidget(), Confirmation().YesButton());
+        EXPECT_EQ(QApplication::focusWidget(), Confirmation().NoButton());
+        answers[i]();
+        EXPECT_FALSE(confirmation->isVisible());
+        Active(mainWindow);
+        EXPECT_EQ(Panel().Entries().size(), 3u);
+        EXPECT_EQ(Panel().SelectedIndex(), 1);
+        QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+        ASSERT_TRUE(confirmation->isVisible());
+        Active(confirmation);
+        if (answersYes[i]) {
+            Key(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), Confirmation().YesButton());
+        }
         answers[i]();
         EXPECT_FALSE(confirmation->isVisible());
         Active(mainWindow);
