@@ -2,6 +2,8 @@
 // screen readers.
 #include "EntryListModel.h"
 
+#include <QTimer>
+
 #include "platform/Cp1251.h"
 #include "store/Entry.h"
 
@@ -35,6 +37,9 @@ void EntryListModel::Refill(const std::function<void(store::EntryList&)>& fill) 
         ~EndReset() { model->endResetModel(); }
     } endReset{this};
     fill(lines_);
+    // The search's names are packed once the list is shown, not in the way of its first frame,
+    // and before the next keystroke comes as a rule.
+    QTimer::singleShot(0, this, [this] { lines_.SearchNames(); });
 }
 
 }  // namespace trevalo::ui
