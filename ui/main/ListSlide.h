@@ -41,10 +41,13 @@ public:
     // Clips the list so that its rounded right corners fall beyond the open list's right edge.
     void ClipBeyondOpenEdge();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Clip(QSize size);
     int ClientHeight() const;
-    // Holds the window's shape and updates, or builds and draws what was held.
+    // Holds the window's shape and update requests, or builds and draws what was held.
     void Hold(bool hold);
     // A display frame, rounded up to whole milliseconds.
     qint64 FrameMs() const;
@@ -54,10 +57,12 @@ private:
     QTimer* timer_;
     QRegion clip_;
     bool opening_ = false;
-    // The window's shape and updates wait between the slide's drawings.
+    // The window's shape and update requests wait between the slide's drawings.
     bool holding_ = false;
-    QElapsedTimer sinceDrawn_;
-    int drawnWidth_ = 0;
+    bool updateHeld_ = false;
+    bool exposeHeld_ = false;
+    bool watchingNative_ = false;
+    QElapsedTimer drawnAt_;
 };
 
 }  // namespace trevalo::ui
