@@ -67,7 +67,8 @@ void ListSlide::Step() {
 }
 
 // Ending a hold builds the shape, then draws what was marked: pixels drawn beyond the shape
-// would be lost.
+// would be lost. The update request is sent whether or not one was held back: the tick's own may
+// still wait in the queue.
 void ListSlide::Hold(bool hold) {
     if (hold && !watchingNative_) {
         if (QWindow* native = window_.windowHandle()) {
@@ -77,8 +78,7 @@ void ListSlide::Hold(bool hold) {
     }
     holding_ = hold;
     window_.HoldShape(hold);
-    if (!hold && updateHeld_) {
-        updateHeld_ = false;
+    if (!hold) {
         QEvent update(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(&window_, &update);
     }
@@ -89,10 +89,7 @@ void ListSlide::Hold(bool hold) {
 // drawing instead (it may have grown since), the whole window when the slide ends.
 bool ListSlide::eventFilter(QObject* watched, QEvent* event) {
     if (!holding_) return QObject::eventFilter(watched, event);
-    if (watched == &window_ && event->type() == QEvent::UpdateRequest) {
-        updateHeld_ = true;
-        return true;
-    }
+    if (watched == &window_ && event->type() == QEvent::UpdateRequest) return true;
     if (watched == window_.windowHandle() && event->type() == QEvent::Expose &&
         window_.windowHandle()->isExposed()) {
         exposeHeld_ = true;

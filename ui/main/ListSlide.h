@@ -59,7 +59,6 @@ private:
     bool opening_ = false;
     // The window's shape and update requests wait between the slide's drawings.
     bool holding_ = false;
-    bool updateHeld_ = false;
     bool exposeHeld_ = false;
     bool watchingNative_ = false;
     QElapsedTimer drawnAt_;
