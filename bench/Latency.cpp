@@ -3,8 +3,8 @@
 // stops changing. The Damage events of the root window report every drawing on the screen; the
 // drawn area is then read back (MIT-SHM) and compared with what the screen showed before, so that
 // a repaint with the same pixels is no change. The real program, a bare Qt window, a window with
-// one line edit and one SVG, and rofi -dmenu are measured side by side, run after run, and the
-// medians are printed as a table with ratios and targets. See README.md here.
+// one line edit and one SVG, rofi -dmenu and dmenu are measured side by side, run after run, and
+// the medians are printed as a table with ratios and targets. See README.md here.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -59,6 +59,7 @@ struct Options {
     std::string floor;      // the window with a line edit and an SVG
     std::string floorText;  // the same with the words of the program's first frame
     std::string rofi = "rofi";
+    std::string dmenu;  // empty: not measured
     std::string names;
     std::filesystem::path work = std::filesystem::temp_directory_path();
     int runs = 5;
@@ -463,7 +464,7 @@ constexpr const char* kMeasureNames[MeasureCount] = {
     "editor submit → settled",
 };
 
-enum Kind { Trevalo, Bare, Floor, FloorText, Rofi };
+enum Kind { Trevalo, Bare, Floor, FloorText, Rofi, Dmenu };
 
 struct Target {
     Kind kind;
@@ -489,6 +490,7 @@ std::vector<Target> TargetsOf(const Options& options) {
     if (!options.floorText.empty())
         targets.push_back({FloorText, "line edit + SVG + words", options.floorText});
     if (!options.rofi.empty()) targets.push_back({Rofi, "rofi -dmenu", options.rofi});
+    if (!options.dmenu.empty()) targets.push_back({Dmenu, "dmenu", options.dmenu});
     return targets;
 }
 
@@ -524,6 +526,9 @@ public:
                         break;
                     case Rofi:
                         RunRofi(run, t);
+                        break;
+                    case Dmenu:
+                        RunDmenu(run, t);
                         break;
                 }
             }
@@ -629,6 +634,23 @@ private:
         rofi.Stop();
     }
 
+    // dmenu at its fastest: its speed varies about twice over between starts with the address
+    // space laid out at random, so it runs without that (setarch -R). Case-sensitive, as the
+    // program's search.
+    void RunDmenu(int run, std::size_t t) {
+        Child dmenu;
+        auto start =
+            Start(dmenu, {"setarch", "-R", targets_[t].program}, options_.work, options_.names);
+        Record(run, t, StartMapped, screen_.UntilMapped(start, dmenu));
+        Record(run, t, StartSettled, screen_.UntilSettled(start, dmenu, kStartLimit));
+        start = screen_.Key(keys_.hit);
+        Record(run, t, KeyHit, screen_.UntilSettled(start, dmenu));
+        screen_.UntilSettled(screen_.Key(keys_.erase), dmenu);
+        start = screen_.Key(keys_.miss);
+        Record(run, t, KeyMiss, screen_.UntilSettled(start, dmenu));
+        dmenu.Stop();
+    }
+
     const Options& options_;
     std::vector<Target> targets_;
     Screen screen_;
@@ -672,15 +694,16 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
     const auto floor = FirstOf(targets, Floor);
     const auto floorText = FirstOf(targets, FloorText);
     const auto rofi = FirstOf(targets, Rofi);
+    const auto dmenu = FirstOf(targets, Dmenu);
     std::printf("\nMedians of %d runs", runs);
     if (const auto found = results.find({ours.value_or(0), KeyMiss});
         ours && found != results.end() && found->second.size() != static_cast<std::size_t>(runs))
         std::printf(" (of %zu for the miss and the notice)", found->second.size());
     std::printf(":\n\n");
     std::printf(
-        "| | trevalo | bare Qt window | line edit + SVG | + words | rofi -dmenu | ratio | target "
-        "|\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+        "| | trevalo | bare Qt window | line edit + SVG | + words | rofi -dmenu | dmenu | ratio | "
+        "target |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     for (int m = 0; m < MeasureCount; ++m) {
         const auto measure = static_cast<Measure>(m);
         const auto mine = MedianOf(results, ours, measure);
@@ -688,6 +711,7 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
         const auto floorTime = MedianOf(results, floor, measure);
         const auto wordsTime = MedianOf(results, floorText, measure);
         const auto rofiTime = MedianOf(results, rofi, measure);
+        const auto dmenuTime = MedianOf(results, dmenu, measure);
         // Start-up is compared with the bare window, keystrokes with rofi.
         const bool byBare = measure == StartMapped || measure == StartSettled;
         const auto other = byBare ? bareTime : rofiTime;
@@ -699,16 +723,18 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
                 (ratio.empty() ? "" : ", ") + Format("%.2f × line edit + SVG", *mine / *floorTime);
         if (byBare && mine && wordsTime && *wordsTime > 0)
             ratio += (ratio.empty() ? "" : ", ") + Format("%.2f × + words", *mine / *wordsTime);
+        if (!byBare && mine && dmenuTime && *dmenuTime > 0)
+            ratio += (ratio.empty() ? "" : ", ") + Format("%.2f × dmenu", *mine / *dmenuTime);
         auto mark = [&](bool met, const char* limit) {
             target = std::string(limit) + (met ? ": met" : ": MISSED");
         };
         if (measure == StartSettled && mine && other) mark(*mine <= 1.2 * *other, "≤ 1.2 × bare");
         if (measure == KeyHit && mine && other) mark(*mine <= 0.25 * *other, "≤ 0.25 × rofi");
         if (measure == NoticeOk && mine) mark(*mine <= 1000.0 / 60, "≤ 16.7 ms");
-        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", kMeasureNames[m],
+        std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", kMeasureNames[m],
                     Cell(mine).c_str(), Cell(bareTime).c_str(), Cell(floorTime).c_str(),
-                    Cell(wordsTime).c_str(), Cell(rofiTime).c_str(), ratio.c_str(),
-                    target.c_str());
+                    Cell(wordsTime).c_str(), Cell(rofiTime).c_str(), Cell(dmenuTime).c_str(),
+                    ratio.c_str(), target.c_str());
     }
 
     // The program's builds side by side, each against the first.
@@ -740,7 +766,7 @@ void PrintTable(const std::vector<Target>& targets, const Results& results, int 
     std::fprintf(stderr,
                  "usage: %s [--trevalo PROGRAM --list LIST_FILE [--variant LABEL=PROGRAM]...]\n"
                  "          [--bare PROGRAM] [--floor PROGRAM] [--floor-text PROGRAM]\n"
-                 "          [--rofi PROGRAM --names NAMES_FILE | --rofi '']\n"
+                 "          [--rofi PROGRAM --names NAMES_FILE | --rofi ''] [--dmenu PROGRAM]\n"
                  "          [--runs N] [--notices N] [--quiet MS] [--start-quiet MS] [--work DIR]\n"
                  "          [--trace]\n",
                  self);
@@ -772,6 +798,8 @@ Options Parse(int argc, char** argv) {
             options.floorText = value();
         } else if (arg == "--rofi") {
             options.rofi = value();
+        } else if (arg == "--dmenu") {
+            options.dmenu = value();
         } else if (arg == "--names") {
             options.names = value();
         } else if (arg == "--runs") {
@@ -791,7 +819,8 @@ Options Parse(int argc, char** argv) {
         }
     }
     const bool programs = !options.trevalo.empty() || !options.variants.empty();
-    if ((programs && options.list.empty()) || (!options.rofi.empty() && options.names.empty()) ||
+    if ((programs && options.list.empty()) ||
+        ((!options.rofi.empty() || !options.dmenu.empty()) && options.names.empty()) ||
         options.runs < 1 || options.notices < 1)
         Usage(argv[0]);
     return options;

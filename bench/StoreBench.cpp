@@ -71,6 +71,7 @@ void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
                          : which == Query::HitLast ? static_cast<int>(count) - 1
                                                    : 0;
     store::test::SearchPanel panel(entries);
+    entries.SearchNames();  // packed once after a load, as the program does
     for (auto _ : state) {
         panel.text = query;
         panel.Run();
@@ -82,6 +83,32 @@ void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
     const std::size_t scanned = which == Query::HitFirst ? 1 : count;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(NameBytes(entries, scanned)));
+}
+
+// A keystroke that finds nothing, over the packed names (what the search reads) or over the whole
+// lines (what it read before the names were packed), at every length the scan is compared at.
+void Scan(benchmark::State& state, std::size_t count, bool names) {
+    const auto& entries = Entries(count);
+    const std::string query = QueriesFor(entries).notFound;
+    const store::Names& packed = entries.SearchNames();
+    for (auto _ : state) {
+        const int found = names ? store::FindFirstAccepted(packed, query)
+                                : store::FindFirstAccepted(entries.Lines(), query);
+        if (found != -1) state.SkipWithError("the scan found the query that matches nothing");
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(NameBytes(entries, count)));
+}
+
+// Packing the names of a loaded list.
+void PackNames(benchmark::State& state, std::size_t count) {
+    const auto& entries = Entries(count);
+    const std::vector<std::string_view> lines(entries.begin(), entries.end());
+    for (auto _ : state) {
+        store::Names names(lines);
+        benchmark::DoNotOptimize(names);
+    }
 }
 
 // One memchr per entry for its first "|" after the first byte: it reads exactly the name bytes
@@ -315,6 +342,16 @@ std::vector<Pair> RegisterAll() {
         benchmark::RegisterBenchmark(commit.c_str(), Commit, n)->UseRealTime();
         pairs.push_back({commit, save, 0});
         pairs.push_back({checkJustSaved, read, 0});
+    }
+    for (const std::size_t n : {std::size_t{1'000}, std::size_t{100'000}, std::size_t{1'000'000}}) {
+        const std::string size = std::to_string(n);
+        const std::string names = "Scan/Names/" + size;
+        const std::string lines = "Scan/Lines/" + size;
+        const std::string pack = "PackNames/" + size;
+        benchmark::RegisterBenchmark(names.c_str(), Scan, n, true);
+        benchmark::RegisterBenchmark(lines.c_str(), Scan, n, false);
+        benchmark::RegisterBenchmark(pack.c_str(), PackNames, n);
+        pairs.push_back({names, lines, 0});
     }
     return pairs;
 }

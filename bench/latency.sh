@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Input-to-screen latency of the real program with a generated list, side by side with a bare
 # frameless Qt window, the same window with one line edit and one SVG and that window with the
-# words of the program's first frame too (when Qt SVG was there to build them) and rofi -dmenu on
-# the same names, in a private X server; prints the
+# words of the program's first frame too (when Qt SVG was there to build them), rofi -dmenu and
+# dmenu on the same names, in a private X server; prints the
 # measurements of every run and a table of medians, ratios and targets (bench/Latency.cpp).
 #
 # Usage: bench/latency.sh [BUILD_DIR]   (default: build/bench; needs app/trevalo,
@@ -11,7 +11,7 @@
 #              opened and closed per run of the program, for more samples of a reload),
 #              QUIET_MS (default 250: the screen counts as settled when nothing changed for this
 #              long; START_QUIET_MS, default 1000, after a program's start), ROFI (default rofi;
-#              empty: skip it), VARIANTS ("LABEL=PROGRAM ...": other builds of the program,
+#              empty: skip it), DMENU (default dmenu when installed; empty: skip it), VARIANTS ("LABEL=PROGRAM ...": other builds of the program,
 #              measured in the same runs and shown in a second table), TRACE=1 (every screen
 #              change as it happens).
 set -euo pipefail
@@ -23,6 +23,7 @@ links=${LINKS:-100000}
 quiet=${QUIET_MS:-250}
 start_quiet=${START_QUIET_MS:-1000}
 rofi=${ROFI-rofi}
+dmenu=${DMENU-$(command -v dmenu || true)}
 program=$build/app/trevalo
 for tool in "$program" "$build/bench/make_bench_list" "$build/bench/latency" \
     "$build/bench/bare_window"; do
@@ -51,6 +52,7 @@ if [[ -n $rofi ]]; then
 else
     args+=(--rofi "")
 fi
+[[ -n $dmenu ]] && args+=(--dmenu "$dmenu" --names "$work/names.txt")
 for variant in ${VARIANTS:-}; do
     args+=(--variant "$variant")
 done

@@ -1,4 +1,5 @@
-// The list's storage: one buffer for the loaded file, owned strings for later lines.
+// The list's storage: one buffer for the loaded file, owned strings for later lines, and the
+// packed names beside them once the search has asked for them.
 #include "EntryList.h"
 
 #include <cstring>
@@ -40,15 +41,23 @@ std::string_view EntryList::Own(std::string_view line) {
 
 void EntryList::push_back(std::string_view line) {
     lines_.push_back(Own(line));
+    if (names_) names_->push_back(lines_.back());
 }
 
 void EntryList::Replace(std::size_t index, std::string_view line) {
     lines_.at(index) = Own(line);
+    if (names_) names_->Replace(index, lines_[index]);
 }
 
 void EntryList::Erase(std::size_t index) {
     if (index >= lines_.size()) throw std::out_of_range("EntryList::Erase");
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (names_) names_->Erase(index);
+}
+
+const Names& EntryList::SearchNames() const {
+    if (!names_) names_ = std::make_unique<Names>(lines_);
+    return *names_;
 }
 
 }  // namespace trevalo::store

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Names.h"
+
 namespace trevalo::store {
 
 // Anything that holds lines: a vector of strings, a braced list, another EntryList.
@@ -49,6 +51,9 @@ public:
     const_iterator begin() const { return lines_.begin(); }
     const_iterator end() const { return lines_.end(); }
     std::span<const std::string_view> Lines() const { return lines_; }
+    // The lines' names as the search reads them: built on first use, then kept in step with
+    // every change.
+    const Names& SearchNames() const;
 
     void push_back(std::string_view line);
     void Replace(std::size_t index, std::string_view line);
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<char[]> bytes_;
     std::deque<std::string> owned_;  // a deque: its strings never move, so views stay valid
     std::vector<std::string_view> lines_;
+    mutable std::unique_ptr<Names> names_;
 };
 
 }  // namespace trevalo::store

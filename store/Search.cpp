@@ -1,5 +1,6 @@
 // The search accepts an entry by a per-character rule, so each entry is checked with a few memchr
-// calls instead of stepping through it byte by byte; tests compare it with the step-by-step scan.
+// calls instead of stepping through it byte by byte, over the packed names rather than the whole
+// lines; tests compare it with the step-by-step scan.
 #include "Search.h"
 
 #include <cstddef>
@@ -51,6 +52,23 @@ private:
     std::ptrdiff_t end_ = -1;
 };
 
+// The same checks on a packed name, whose end is known already.
+class PackedEntry final {
+public:
+    explicit PackedEntry(const Names::Name& name) : name_(name) {}
+
+    bool InName(char c) const {
+        const std::string_view bytes = name_.bytes;
+        if (c == ' ' && name_.spaces) return true;
+        return bytes.size() > 1 && std::memchr(bytes.data() + 1, c, bytes.size() - 1) != nullptr;
+    }
+    static bool CutAtZero() { return false; }
+    bool EndsAtBar() const { return name_.bar; }
+
+private:
+    const Names::Name& name_;
+};
+
 // What a query asks of every entry, worked out once per search.
 class Query final {
 public:
@@ -69,8 +87,20 @@ public:
     }
 
     bool Accepts(std::string_view line, bool first, bool last) {
+        Entry entry(line);
+        return Accepts(entry, line.empty() ? '\0' : line[0], first, last);
+    }
+
+    bool Accepts(const Names::Name& name, bool first, bool last) {
+        PackedEntry entry(name);
+        return Accepts(entry, name.bytes.empty() ? '\0' : name.bytes[0], first, last);
+    }
+
+private:
+    // `head` is the line's first byte.
+    template <typename E>
+    bool Accepts(E& entry, char head, bool first, bool last) {
         if (impossible_) return false;
-        const char head = line.empty() ? '\0' : line[0];
 
         // The first character may match the first byte. That byte ends the name (as "|" or as
         // the end of the line) only for the first entry, where the scan starts with an end test;
@@ -80,7 +110,6 @@ public:
         const bool firstNeedsName = !headMatches && first_ != '|';
         const bool needsBar = barAfterFirst_ || (!headMatches && first_ == '|');
 
-        Entry entry(line);
         if (!AllInName(entry, firstNeedsName)) return false;
         if (entry.CutAtZero() && !AllInName(entry, firstNeedsName)) return false;
         // The "|" itself matches a "|" in the query, except in the last entry, where reaching it
@@ -88,11 +117,11 @@ public:
         return !needsBar || (!last && entry.EndsAtBar());
     }
 
-private:
     // True when every further character, and the first one if it needs the name, occurs in the
     // name. The one that failed last is tried first: in a long list the same one usually fails
     // again, and the order does not change the answer.
-    bool AllInName(Entry& entry, bool firstNeedsName) {
+    template <typename E>
+    bool AllInName(E& entry, bool firstNeedsName) {
         const std::size_t count = needed_.size();
         auto wanted = [&](std::size_t i) { return firstNeedsName || i + 1 < count; };
         if (count == 0) return true;
@@ -124,9 +153,18 @@ int FindFirstAccepted(std::span<const std::string_view> entries, std::string_vie
     return -1;
 }
 
+int FindFirstAccepted(const Names& names, std::string_view query) {
+    const std::size_t count = names.size();
+    if (query.empty()) return count > 0 ? 0 : -1;
+    Query q(query);
+    for (std::size_t i = 0; i < count; ++i)
+        if (q.Accepts(names[i], i == 0, i + 1 == count)) return static_cast<int>(i);
+    return -1;
+}
+
 std::optional<int> Search(const EntryList& entries, std::string_view query) {
     if (query.empty()) return 0;
-    const int found = FindFirstAccepted(entries.Lines(), query);
+    const int found = FindFirstAccepted(entries.SearchNames(), query);
     if (found < 0) return std::nullopt;
     return found;
 }

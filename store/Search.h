@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "EntryList.h"
+#include "Names.h"
 
 namespace trevalo::store {
 
@@ -15,6 +16,8 @@ namespace trevalo::store {
 // included) and every further one in that name from its second byte on; where the entry stands
 // in the list (first, last) changes how its first byte and its "|" are treated.
 int FindFirstAccepted(std::span<const std::string_view> entries, std::string_view query);
+// The same over the entries' packed names.
+int FindFirstAccepted(const Names& names, std::string_view query);
 
 // The entry the search selects for `query`: index 0 for an empty query (also in an empty list),
 // otherwise the first entry that accepts it; nothing when none does.

@@ -813,7 +813,8 @@ case_keyboard_only_everyday_tasks() {
     cp "$LIST" "$E2E_TMP/edited.link"
 
     # Delete: select the link by typing in the list, then "Удалить ссылку", one stop before
-    # "Править ссылку". Escape is "Нет"; Enter on the first button is "Да".
+    # "Править ссылку". Escape is "Нет", and so is Enter as it opens, with the focus on "Нет";
+    # Tab to "Да" and Enter deletes.
     press Tab Tab Tab Tab Tab
     type_text "О"
     press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
@@ -823,7 +824,12 @@ case_keyboard_only_everyday_tasks() {
     list_equals "$E2E_TMP/edited.link" || fail "Escape on the confirmation changed list.link"
     press Return
     expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
-    press Return  # "Да"
+    press Return  # "Нет"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    list_equals "$E2E_TMP/edited.link" || fail "Enter on the confirmation as it opened deleted"
+    press Return
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    press Tab Return  # "Да"
     expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
     expect_list_links "${MAIL[@]}" "${NEWS[@]}"
     expect_opened "${DOCS[1]}"
@@ -906,6 +912,53 @@ case_held_enter_opens_once() {
     sleep 0.5  # an opening started late would show by now
     caught_up "$main"
     opened_equals "$E2E_TMP/expected.opened" || fail "held Enter: $(show_openings)"
+}
+
+# Keys typed 20 ms after the release of a key that shows a window, sooner than the window system
+# moves the keyboard focus and than the program's hold of that release: «кот» right after Insert
+# is the editor's name, and the list's type-ahead has not moved the selection to «Котировки»;
+# Enter right after Enter on "Удалить ссылку" is the confirmation's "Нет".
+case_keys_right_after_a_window_opens() {
+    local quotes=("Котировки" "https://quotes.example")
+    write_list "${MAIL[@]}" "${quotes[@]}" "${NEWS[@]}"
+    start_x
+    start_app
+    open_list
+    click_item 0
+    local main
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    xdotool keydown Insert keyup Insert sleep 0.02 keydown Cyrillic_ka keyup Cyrillic_ka \
+        sleep 0.02 keydown Cyrillic_o keyup Cyrillic_o sleep 0.02 keydown Cyrillic_te keyup Cyrillic_te
+    expect_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    caught_up "$main"
+    # The rows above the editor: the first is still the selected one.
+    local rows=() i
+    for i in 0 1 2; do rows+=("$(pixel $((MAIN_X + 341)) $((MAIN_Y + 58 + 13 * i)))"); done
+    [[ ${rows[0]} != "${rows[1]}" && ${rows[1]} == "${rows[2]}" ]] ||
+        fail "the selection moved behind the editor (row colours: ${rows[*]})"
+    press Tab
+    type_text "cat.example"
+    press Return
+    expect_no_window "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H" "the editor"
+    expect_list_links "${MAIL[@]}" "${quotes[@]}" "${NEWS[@]}" "кот" "cat.example"
+
+    cp "$LIST" "$E2E_TMP/before.link"
+    click_item 0
+    # From the list to "Удалить ссылку".
+    press shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+    xdotool keydown Return keyup Return sleep 0.02 keydown Return keyup Return
+    caught_up "$main"
+    sleep 0.2  # a confirmation shown late, or a deletion, would show by now
+    caught_up "$main"
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    list_equals "$E2E_TMP/before.link" || fail "Enter as the confirmation opened deleted a link"
+    # It was the confirmation that Enter answered: the button opens it again.
+    press Return
+    expect_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    press Escape
+    expect_no_window "$CONFIRM_X" "$CONFIRM_Y" "$CONFIRM_W" "$CONFIRM_H" "the delete confirmation"
+    list_equals "$E2E_TMP/before.link" || fail "Escape on the confirmation changed list.link"
+    expect_opened
 }
 
 # --- What a screen reader reads.

@@ -15,8 +15,8 @@
 namespace trevalo::store {
 namespace {
 
-using trevalo::test::Cp;
 using reference::LiteralRunSearch;
+using trevalo::test::Cp;
 
 using Panel = test::SearchPanel;
 
@@ -189,6 +189,57 @@ TEST(Search, MatchesTheStepByStepScanOnRandomLists) {
     // Both outcomes must be well represented, or the comparison proves little.
     EXPECT_GT(found, 10000);
     EXPECT_GT(notFound, 10000);
+}
+
+// The search reads packed names that the list keeps beside its lines: after additions,
+// replacements and removals on a list that has been searched, every query finds what the
+// step-by-step scan finds in the lines as they are then.
+TEST(Search, ThePackedNamesFollowEveryChangeOfTheList) {
+    std::mt19937 rng(20270102);
+    const std::string alphabet(std::string("ab |c\0", 6));
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto randomText = [&](int maxLen) {
+        std::string s;
+        for (int n = pick(0, maxLen); n > 0; --n)
+            s.push_back(alphabet[pick(0, alphabet.size() - 1)]);
+        return s;
+    };
+    auto randomLine = [&] {
+        return pick(0, 1) ? MakeEntry(randomText(4), randomText(4)) : randomText(9);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        EntryList entries;
+        for (int n = pick(0, 5); n > 0; --n) entries.push_back(randomLine());
+        Search(entries, "a");  // the names are packed from here on
+        for (int change = pick(1, 4); change > 0; --change) {
+            if (entries.empty() || pick(0, 2) == 0) {
+                entries.push_back(randomLine());
+                continue;
+            }
+            const int op = pick(1, 2);
+            const auto at = static_cast<std::size_t>(pick(0, static_cast<int>(entries.size()) - 1));
+            if (op == 1) entries.Replace(at, randomLine());
+            if (op == 2) entries.Erase(at);
+        }
+        for (int q = 0; q < 4; ++q) {
+            const std::string query = randomText(3);
+            const auto literal = LiteralRunSearch(entries, query);
+            Panel panel(entries);  // searches `entries` itself, not a copy
+            panel.Type(query);
+            ASSERT_EQ(panel.notFoundRuns == 1, literal.notFound) << "round " << round;
+            ASSERT_EQ(panel.selected, literal.selected) << "round " << round;
+        }
+    }
+}
+
+// A name longer than a packed record holds is read from its line.
+TEST(Search, ANameOfManyMegabytesIsSearchedWhole) {
+    std::string name(65u << 20, 'a');
+    name.back() = 'z';
+    const EntryList entries{MakeEntry("b", "x"), MakeEntry(name, "target")};
+    EXPECT_EQ(Search(entries, "az"), 1);
+    EXPECT_EQ(Search(entries, "a "), 1);  // the separator's spaces
+    EXPECT_EQ(Search(entries, "ay"), std::nullopt);
 }
 
 }  // namespace

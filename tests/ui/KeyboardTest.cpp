@@ -5,12 +5,15 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 #include "UiFixture.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
+#include "ui/common/KeyRepeat.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/FillInNotice.h"
@@ -51,10 +54,12 @@ protected:
     }
 
     // A key event stamped as the X server stamps them.
-    static void Stamped(QWidget* widget, QEvent::Type type, int key, quint64 ms) {
-        QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Return ? "\r" : "");
+    static void Stamped(QObject* receiver, QEvent::Type type, int key, quint64 ms,
+                        const QString& text = {}) {
+        QKeyEvent event(type, key, Qt::NoModifier,
+                        key == Qt::Key_Return ? QStringLiteral("\r") : text);
         event.setTimestamp(ms);
-        QCoreApplication::sendEvent(widget, &event);
+        QCoreApplication::sendEvent(receiver, &event);
     }
 
     std::vector<std::string> Opened() const {
@@ -64,8 +69,9 @@ protected:
     }
 };
 
-// Each notice opens with the focus on its first button and answers Escape, Enter, Space and the
-// window manager's close as its buttons do; the answer is carried out in full.
+// Each notice opens with the focus on "Ok", the confirmation on "Нет", and they answer Escape,
+// Enter, Space and the window manager's close as their buttons do; the answer is carried out in
+// full.
 TEST_F(KeyboardTest, EveryNoticeAnswersFromTheKeyboardAndToTheCloseRequest) {
     const std::function<void()> answers[] = {
         [] { Key(Qt::Key_Escape); },
@@ -105,13 +111,26 @@ TEST_F(KeyboardTest, EveryNoticeAnswersFromTheKeyboardAndToTheCloseRequest) {
         EXPECT_FALSE(editor->isVisible());
         Active(mainWindow);
 
-        // The confirmation: "Да" has the focus; Escape and the close request are "Нет".
+        // The confirmation: "Нет" has the focus, so Enter and Space keep the link as Escape and
+        // the close request do; Tab reaches "Да", where they delete it.
         SelectRow(1);
         const std::string second(Panel().Entries()[1]);
         QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
         ASSERT_TRUE(confirmation->isVisible());
         Active(confirmation);
-        EXPECT_EQ(QApplication::focusWidget(), Confirmation().YesButton());
+        EXPECT_EQ(QApplication::focusWidget(), Confirmation().NoButton());
+        answers[i]();
+        EXPECT_FALSE(confirmation->isVisible());
+        Active(mainWindow);
+        EXPECT_EQ(Panel().Entries().size(), 3u);
+        EXPECT_EQ(Panel().SelectedIndex(), 1);
+        QTest::mouseClick(Panel().DeleteLinkButton(), Qt::LeftButton);
+        ASSERT_TRUE(confirmation->isVisible());
+        Active(confirmation);
+        if (answersYes[i]) {
+            Key(Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), Confirmation().YesButton());
+        }
         answers[i]();
         EXPECT_FALSE(confirmation->isVisible());
         Active(mainWindow);
@@ -294,6 +313,44 @@ TEST_F(KeyboardTest, HeldEnterLaunchesOnceOnItsFinalRelease) {
     Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + 560);
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 640);
     QTRY_COMPARE(shell.opened.size(), std::size_t{3});
+}
+
+// Keys typed right after a key that shows a window, sooner than the hold of its release and
+// before the window system has moved the keyboard focus: the X server sends them to the main
+// window, and they belong to the window shown. «нов» right after Insert is the editor's name, and
+// the list's type-ahead does not move the selection; Enter right after Enter on "Удалить ссылку"
+// reaches the confirmation's "Нет".
+TEST_F(KeyboardTest, KeysTypedRightAfterAKeyThatShowsAWindowGoToThatWindow) {
+    Active(mainWindow);
+    SelectRow(0);
+    QWindow* main = mainWindow->windowHandle();
+    ASSERT_NE(main, nullptr);
+    quint64 ms = 300000;
+    Stamped(main, QEvent::KeyPress, Qt::Key_Insert, ms);
+    Stamped(main, QEvent::KeyRelease, Qt::Key_Insert, ms += 60);
+    for (const QChar typed : QStringLiteral("нов")) {
+        const int key = typed.toUpper().unicode();
+        Stamped(main, QEvent::KeyPress, key, ms += 20, typed);
+        Stamped(main, QEvent::KeyRelease, key, ms += 30, typed);
+    }
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("нов"));
+    EXPECT_EQ(Panel().SelectedIndex(), 0);
+    Active(editor);
+    Key(Qt::Key_Escape);
+    Active(mainWindow);
+
+    Panel().DeleteLinkButton()->setFocus(Qt::TabFocusReason);
+    Stamped(main, QEvent::KeyPress, Qt::Key_Return, ms += 400);
+    Stamped(main, QEvent::KeyRelease, Qt::Key_Return, ms += 60);
+    QSignalSpy refused(confirmation, &ui::DeleteConfirmation::Refused);
+    Stamped(main, QEvent::KeyPress, Qt::Key_Return, ms += 20);
+    Stamped(main, QEvent::KeyRelease, Qt::Key_Return, ms += 30);
+    QTRY_COMPARE(refused.size(), 1);
+    QTest::qWait(2 * ui::KeyRepeat::HoldMs);
+    EXPECT_FALSE(confirmation->isVisible());
+    EXPECT_EQ(Panel().Entries().size(), 3u);
+    EXPECT_TRUE(Opened().empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The link panel as a user drives it: the pills that slide the list, launching, the list's keys,
 // the editor's openers, the delete button, the search field and the type-ahead.
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -74,6 +75,61 @@ TEST_F(LinkPanelTest, OpeningAnOpenListStopsOnTheFirstTick) {
     OpenList();
     QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
     EXPECT_EQ(Slide(), std::vector<int>{200});
+}
+
+// Every tick still moves two pixels, but the list is drawn at most once per display frame
+// (60 Hz here), and last with its final width.
+TEST_F(LinkPanelTest, TheSlideDrawsTheListAtMostOncePerDisplayFrame) {
+    Start();
+    ui::LinkListView* list = Panel().List();
+    int paints = 0;
+    int lastPaintedWidth = -1;
+    struct Counter final : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) onPaint();
+            return false;
+        }
+    } counter;
+    counter.onPaint = [&] {
+        ++paints;
+        lastPaintedWidth = list->width();
+    };
+    list->viewport()->installEventFilter(&counter);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::mouseClick(Panel().OpenListPicture(), Qt::LeftButton);
+    EXPECT_EQ(Slide(), Range(2, 200, 2));
+    QTRY_COMPARE(lastPaintedWidth, 200);
+    const auto frames = static_cast<int>(elapsed.elapsed() * 60 / 1000);
+    EXPECT_GE(paints, 2);
+    EXPECT_LE(paints, frames + 2);
+}
+
+// The slide changes only the list's width, and the scroll range it keeps through the slide is the
+// one Qt gives the list: End reaches the last link and shows it whole, after a close and a
+// reopening as well.
+TEST_F(LinkPanelTest, ALongListScrollsToItsLastLinkAfterEachSlide) {
+    entries.clear();
+    for (int i = 0; i < 100; ++i)
+        entries.push_back(Entry(("Ссылка " + std::to_string(i)).c_str(), "https://example"));
+    WriteList(entries);
+    Start();
+    ui::LinkListView* list = Panel().List();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        OpenList();
+        SelectRow(0);
+        KeyDown(list, Qt::Key_End);
+        KeyUp(list, Qt::Key_End);
+        ASSERT_EQ(Panel().SelectedIndex(), 99);
+        const QRect last = list->visualRect(list->model()->index(99, 0));
+        EXPECT_TRUE(list->viewport()->rect().contains(last)) << last.y();
+        EXPECT_EQ(last.width(), list->viewport()->width());
+        EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+        QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
+        Slide();
+    }
 }
 
 // ---- Launching.

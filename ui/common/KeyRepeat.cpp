@@ -1,8 +1,12 @@
-// Held keys told from keys pressed again.
+// Held keys told from keys pressed again, and keys sent on to the window the program activated.
 #include "KeyRepeat.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QWindow>
+
+#include "SkinnedWindow.h"
+#include "WindowStack.h"
 
 namespace trevalo::ui {
 namespace {
@@ -21,6 +25,15 @@ bool ActsOnRelease(int key) {
     }
 }
 
+// The program's window whose native window `watched` is, if any.
+SkinnedWindow* OwnWindowWithHandle(QObject* watched) {
+    auto* window = qobject_cast<QWindow*>(watched);
+    if (window == nullptr) return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window) return qobject_cast<SkinnedWindow*>(widget);
+    return nullptr;
+}
+
 }  // namespace
 
 KeyRepeat::KeyRepeat(QObject* parent) : QObject(parent) {
@@ -37,22 +50,25 @@ bool KeyRepeat::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyRelease: {
             auto* key = static_cast<QKeyEvent*>(event);
             Deliver();
+            QObject* target = KeyTarget(watched);
             // Without a time stamp (made up, not from a keyboard) no press can be matched to it.
             if (key->isAutoRepeat() || !ActsOnRelease(key->key()) || key->timestamp() == 0)
-                return false;
+                return SendOn(target, watched, key);
             held_.reset(key->clone());
-            receiver_ = watched;
+            receiver_ = target;
             timer_.start();
             return true;
         }
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (!held_) return false;
+            if (!held_) return SendOn(KeyTarget(watched), watched, key);
             const bool close = key->timestamp() >= held_->timestamp() &&
                                key->timestamp() - held_->timestamp() <= RepeatGapMs;
             if (key->isAutoRepeat() || key->key() != held_->key() || !close) {
+                // The release goes first, and the press then where that release left the
+                // keyboard: a window it showed takes the keys typed after it.
                 Deliver();
-                return false;
+                return SendOn(KeyTarget(watched), watched, key);
             }
             timer_.stop();
             held_.reset();
@@ -61,7 +77,7 @@ bool KeyRepeat::eventFilter(QObject* watched, QEvent* event) {
                              static_cast<quint16>(key->count()), key->device());
             repeat.setTimestamp(key->timestamp());
             delivering_ = true;
-            QCoreApplication::sendEvent(watched, &repeat);
+            QCoreApplication::sendEvent(KeyTarget(watched), &repeat);
             delivering_ = false;
             event->setAccepted(repeat.isAccepted());
             return true;
@@ -75,6 +91,23 @@ bool KeyRepeat::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+QObject* KeyRepeat::KeyTarget(QObject* watched) {
+    SkinnedWindow* active = WindowStack::Instance().Active();
+    if (active == nullptr || !active->isVisible() || active->windowHandle() == nullptr)
+        return watched;
+    SkinnedWindow* own = OwnWindowWithHandle(watched);
+    if (own == nullptr || own == active) return watched;
+    return active->windowHandle();
+}
+
+bool KeyRepeat::SendOn(QObject* target, QObject* watched, QKeyEvent* key) {
+    if (target == watched) return false;
+    delivering_ = true;
+    QCoreApplication::sendEvent(target, key);
+    delivering_ = false;
+    return true;
 }
 
 void KeyRepeat::Deliver() {

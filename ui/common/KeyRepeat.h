@@ -5,6 +5,11 @@
 // the pair a repeat (the release is dropped, the press delivered marked as a repeat), anything
 // else delivers the release first. Installed on the application, it serves every window. Events
 // without a time stamp (made up by the program or its tests) pass as they are.
+//
+// Showing a window activates it at once in the program's own account (WindowStack), while the
+// window system moves its keyboard focus a little later: keys it sends meanwhile to another of
+// the program's windows are sent on to the active one, so that a window shown by a key takes the
+// keys typed after that key, however soon they come and whatever the hold above delayed.
 #pragma once
 
 #include <QObject>
@@ -33,6 +38,11 @@ protected:
 private:
     // Delivers the release held back, if any, to where it was going.
     void Deliver();
+    // Where a key that the window system sent to `watched` belongs: the active window of the
+    // program when `watched` is the native window of another of its windows.
+    static QObject* KeyTarget(QObject* watched);
+    // Sends `key` to `target` in place of `watched`; false (nothing done) when they are the same.
+    bool SendOn(QObject* target, QObject* watched, QKeyEvent* key);
 
     QPointer<QObject> receiver_;
     std::unique_ptr<QKeyEvent> held_;

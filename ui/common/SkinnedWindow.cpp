@@ -64,11 +64,16 @@ QRegion SkinnedWindow::ShapeOf(const QWidget& child) {
 }
 
 void SkinnedWindow::UpdateShape() {
-    if (!isVisible() || showing_) {
+    if (!isVisible() || showing_ || shapeHeld_) {
         shapeDirty_ = true;
         return;
     }
     BuildShape();
+}
+
+void SkinnedWindow::HoldShape(bool hold) {
+    shapeHeld_ = hold;
+    if (!hold && shapeDirty_) UpdateShape();
 }
 
 void SkinnedWindow::BuildShape() {

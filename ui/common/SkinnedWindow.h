@@ -24,6 +24,9 @@ public:
     // Rebuilds the window's shape from its children at once; needed only after changing a
     // child's mask, which sends no event.
     void UpdateShape();
+    // While held, changes of the shape wait and the shape is built once when the hold ends (an
+    // animation that draws less often than it changes the children).
+    void HoldShape(bool hold);
 
     // What a child control adds to the window's shape, in the child's coordinates: a picture its
     // opaque part, labels and flat buttons nothing (they draw on the skin beneath them), any other
@@ -50,6 +53,7 @@ private:
     // Showing gives every child its pending move, resize and show before the window's own show
     // event: the shape is built once, then.
     bool showing_ = false;
+    bool shapeHeld_ = false;
 };
 
 }  // namespace trevalo::ui

@@ -22,8 +22,9 @@ void DeleteConfirmation::Dismiss() {
     emit Refused();
 }
 
+// The answer that keeps the link: an Enter meant for another window deletes nothing.
 QWidget* DeleteConfirmation::FirstFocus() const {
-    return yesButton_;
+    return noButton_;
 }
 
 }  // namespace trevalo::ui

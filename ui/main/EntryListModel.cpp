@@ -2,6 +2,8 @@
 // screen readers.
 #include "EntryListModel.h"
 
+#include <QTimer>
+
 #include "platform/Cp1251.h"
 #include "store/Entry.h"
 
@@ -35,6 +37,11 @@ void EntryListModel::Refill(const std::function<void(store::EntryList&)>& fill) 
         ~EndReset() { model->endResetModel(); }
     } endReset{this};
     fill(lines_);
+    // The search's names are packed once the views have drawn the new list, not in their way
+    // (a million names take about 30 ms), and before the next keystroke comes as a rule; a
+    // keystroke sooner packs them itself.
+    constexpr int PackAfterMs = 100;
+    QTimer::singleShot(PackAfterMs, this, [this] { lines_.SearchNames(); });
 }
 
 }  // namespace trevalo::ui

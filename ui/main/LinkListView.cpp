@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include "EntryListModel.h"
@@ -136,6 +138,36 @@ void LinkListView::focusOutEvent(QFocusEvent* event) {
 
 // Qt's own incremental search would compete with the type-ahead above.
 void LinkListView::keyboardSearch(const QString&) {}
+
+void LinkListView::resizeEvent(QResizeEvent* event) {
+    resizing_ = true;
+    QListView::resizeEvent(event);
+    resizing_ = false;
+}
+
+// The vertical scroll range depends on the rows and the viewport's height alone: the rows span
+// the list's width and it never scrolls sideways. Qt's per-item scrolling works it out over every
+// row, which made each tick of the slide cost in proportion to the list's length; a resize that
+// leaves the rows and the height as they were takes the range worked out last and only stretches
+// the rows, as Qt's own update does with the horizontal scroll bar off. (Collapsed to no width at
+// all, the list has no range, by Qt's rule, until it widens again.)
+void LinkListView::updateGeometries() {
+    const ScrollKey key{model_.rowCount(), viewport()->height()};
+    if (!resizing_ || size().isEmpty() || !scroll_ || scroll_->key != key) {
+        QListView::updateGeometries();
+        if (size().isEmpty()) return;
+        const QScrollBar& bar = *verticalScrollBar();
+        scroll_ = Scroll{key, bar.maximum(), bar.pageStep(), bar.singleStep()};
+        return;
+    }
+    QScrollBar& bar = *verticalScrollBar();
+    bar.setSingleStep(scroll_->singleStep);
+    bar.setPageStep(scroll_->pageStep);
+    bar.setRange(0, scroll_->maximum);
+    QAbstractItemView::updateGeometries();
+    resizeContents(viewport()->width(), contentsSize().height());
+    horizontalScrollBar()->setRange(0, 0);
+}
 
 // At a fractional scale factor the edge and the client area can round apart, leaving a line of
 // device pixels that neither paints: the list's own colour goes under the edge first. (Not an

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QListView>
+#include <optional>
 
 #include "TypeAhead.h"
 
@@ -39,6 +40,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     EntryListModel& model_;
@@ -46,6 +49,17 @@ private:
     // The list itself had the press that a double click's second press follows. The first press
     // may have gone to a dialog that closed under the pointer.
     bool pressedHere_ = false;
+    // The vertical scroll range Qt worked out last, for these rows and this viewport height.
+    struct ScrollKey {
+        int rows, height;
+        bool operator==(const ScrollKey&) const = default;
+    };
+    struct Scroll {
+        ScrollKey key;
+        int maximum, pageStep, singleStep;
+    };
+    std::optional<Scroll> scroll_;
+    bool resizing_ = false;
 };
 
 }  // namespace trevalo::ui

@@ -1,8 +1,9 @@
-// The link list sliding open and closed, two pixels a tick, and its rounded clip: the list shows
-// through a mask with rounded corners laid from its top left corner, which the window's own shape
-// follows.
+// The link list sliding open and closed, two pixels a tick and drawn once per display frame, and
+// its rounded clip: the list shows through a mask with rounded corners laid from its top left
+// corner, which the window's own shape follows.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QRegion>
 
@@ -40,15 +41,27 @@ public:
     // Clips the list so that its rounded right corners fall beyond the open list's right edge.
     void ClipBeyondOpenEdge();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void Clip(QSize size);
     int ClientHeight() const;
+    // Holds the window's shape and update requests, or builds and draws what was held.
+    void Hold(bool hold);
+    // A display frame, rounded up to whole milliseconds.
+    qint64 FrameMs() const;
 
     QAbstractScrollArea& list_;
     SkinnedWindow& window_;
     QTimer* timer_;
     QRegion clip_;
     bool opening_ = false;
+    // The window's shape and update requests wait between the slide's drawings.
+    bool holding_ = false;
+    bool exposeHeld_ = false;
+    bool watchingNative_ = false;
+    QElapsedTimer drawnAt_;
 };
 
 }  // namespace trevalo::ui
