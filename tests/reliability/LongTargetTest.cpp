@@ -18,7 +18,7 @@ namespace trevalo::reliability {
 namespace {
 
 using platform::test::WaitForStartedPrograms;
-using platform::test::WaitUntil;
+using platform::test::WaitFor;
 
 class LongTargetTest : public ::testing::Test {
 protected:
@@ -78,7 +78,7 @@ TEST_F(LongTargetTest, OpensWhatTheSystemCanPassAndRefusesTheRest) {
             EXPECT_TRUE(failures_.empty());
             continue;
         }
-        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }, 5000));
         ASSERT_TRUE(WaitForStartedPrograms());
         const std::string& message = failures_[0];
         EXPECT_LT(message.size(), 1000u);
@@ -94,7 +94,7 @@ TEST_F(LongTargetTest, OpensWhatTheSystemCanPassAndRefusesTheRest) {
 TEST_F(LongTargetTest, FailureMessagesShortenLongTargets) {
     WriteBytes(dir_.path() / "status", "2");
     shell_->ShellOpen(0, "/no/such/" + std::string(50'000, 'm') + "z");
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }, 5000));
     EXPECT_LT(failures_[0].size(), 1000u);
     EXPECT_NE(failures_[0].find("\"/no/such/mmm"), std::string::npos) << failures_[0];
     EXPECT_NE(failures_[0].find("mmz\": такого файла или папки нет."), std::string::npos)

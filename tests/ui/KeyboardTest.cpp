@@ -286,14 +286,16 @@ TEST_F(KeyboardTest, HeldEnterLaunchesOnceOnItsFinalRelease) {
         Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + (repeat % 3));
     }
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 50);
-    QTest::qWait(200);
+    // The final release is held back until the repeat's gap has passed, then delivered.
+    ASSERT_TRUE(WaitFor([this] { return !Opened().empty(); }));
     EXPECT_EQ(Opened(), std::vector<std::string>{"https://news.example"});
 
     Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + 400);
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 480);
     Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + 560);
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 640);
-    QTRY_COMPARE(shell.opened.size(), std::size_t{3});
+    ASSERT_TRUE(WaitFor([this] { return shell.opened.size() >= 3; }));
+    EXPECT_EQ(shell.opened.size(), std::size_t{3});
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_F(LinkListFileTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
     mainWindow->installEventFilter(&recorder);
     QObject::connect(Panel().List()->model(), &QAbstractItemModel::modelReset, &recorder,
                      [&order] { order.push_back("read"); });
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(WaitFor(
         [&order] { return std::find(order.begin(), order.end(), "read") != order.end(); }, 5000));
     QTest::qWait(50);
     mainWindow->removeEventFilter(&recorder);
@@ -138,7 +138,7 @@ TEST_F(LinkListFileTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsThe
 TEST_F(LinkListFileTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwnWindow) {
     Start();
     auto waitForFocus = [](QWidget* window) {
-        return QTest::qWaitFor(
+        return WaitFor(
             [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
     };
     ASSERT_TRUE(waitForFocus(mainWindow));

@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, DraggingTheSkinKeepsTheGrabbedPointUnderTheCursor) {
     for (const QPoint cursor : {QPoint(900, 700), QPoint(-500, -400)}) {
         QCursor::setPos(cursor);
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return mainWindow->pos() == cursor - QPoint(60, 300); }, 2000))
+            WaitFor([&] { return mainWindow->pos() == cursor - QPoint(60, 300); }, 2000))
             << mainWindow->pos().x() << "," << mainWindow->pos().y();
     }
     QTest::mouseRelease(Main().Skin(), Qt::LeftButton, {}, QPoint(5, 5));

@@ -15,6 +15,7 @@
 
 #include "Drivers.h"
 #include "app/Application.h"
+#include "test_support/EventWait.h"
 #include "test_support/RecordingShell.h"
 #include "test_support/TempDir.h"
 #include "ui/WindowSet.h"
