@@ -168,12 +168,17 @@ void MainWindow::OnIndicatorPressed() {
 
 void MainWindow::OnIndicatorReleased(Qt::MouseButton button) {
     if (!indicatorPicture_->ReleaseLook(button)) return;
-    const bool connected = shell_.IsConnected();
-    statusLabel_->setText(connected ? tr("Соединение.") : tr("Нет соединения."));
-    statusLabel_->adjustSize();
-    statusStrip_->resize(statusStrip_->width(),
-                         statusStrip_->height() == StripHeight ? 0 : StripHeight);
-    statusLabel_->setVisible(statusStrip_->height() == StripHeight);
+    // Each release asks, and its answer toggles the strip, as the answers come in order; the
+    // event loop goes on meanwhile.
+    shell_.CheckConnection(*this, [this](bool connected) {
+        RunHandler([&] {
+            statusLabel_->setText(connected ? tr("Соединение.") : tr("Нет соединения."));
+            statusLabel_->adjustSize();
+            statusStrip_->resize(statusStrip_->width(),
+                                 statusStrip_->height() == StripHeight ? 0 : StripHeight);
+            statusLabel_->setVisible(statusStrip_->height() == StripHeight);
+        });
+    });
 }
 
 }  // namespace trevalo::ui
