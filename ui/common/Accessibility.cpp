@@ -36,9 +36,7 @@ bool Exposed(const QWidget& window, const QWidget& child) {
 class WindowInterface final : public QAccessibleWidget {
 public:
     explicit WindowInterface(SkinnedWindow* window)
-        : QAccessibleWidget(window, window->inherits("trevalo::ui::DialogWindow")
-                                        ? QAccessible::Dialog
-                                        : QAccessible::Window) {}
+        : QAccessibleWidget(window, window->AccessibleRole()) {}
 
     int childCount() const override { return static_cast<int>(Children().size()); }
 

@@ -28,6 +28,8 @@ public:
     // first control.
     void Open();
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Dialog; }
+
 protected:
     // Reports the "no" answer through the same signal as the control that gives it.
     virtual void Dismiss() = 0;
