@@ -139,18 +139,6 @@
         <translation>Information</translation>
     </message>
     <message>
-        <source>Вы действительно хотите</source>
-        <translation>Do you really want to</translation>
-    </message>
-    <message>
-        <source>удалить выделенную</source>
-        <translation>delete the selected</translation>
-    </message>
-    <message>
-        <source>закладку</source>
-        <translation>link</translation>
-    </message>
-    <message>
         <source>Да</source>
         <translation>Yes</translation>
     </message>
@@ -158,32 +146,14 @@
         <source>Нет</source>
         <translation>No</translation>
     </message>
-</context>
-<context>
-    <name>trevalo::ui::FillInNotice</name>
     <message>
-        <source>Сообщение</source>
-        <translation>Message</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Введите имя закладки и</source>
-        <translation>Enter the link&apos;s name and</translation>
-    </message>
-    <message>
-        <source>адрес или нажмите</source>
-        <translation>address, or press the</translation>
-    </message>
-    <message>
-        <source>кнопку закрыть</source>
-        <translation>close button</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ok</translation>
+        <source>Вы действительно хотите
+удалить выделенную
+закладку</source>
+        <extracomment>Shown in three short lines, broken where the line breaks are; each must fit the window.</extracomment>
+        <translation>Do you really want to
+delete the selected
+link</translation>
     </message>
 </context>
 <context>
@@ -284,7 +254,7 @@
     </message>
 </context>
 <context>
-    <name>trevalo::ui::NotFoundNotice</name>
+    <name>trevalo::ui::Notice</name>
     <message>
         <source>Сообщение</source>
         <translation>Message</translation>
@@ -294,12 +264,20 @@
         <translation>Information</translation>
     </message>
     <message>
-        <source>Запрос не</source>
-        <translation>No link matches</translation>
+        <source>Введите имя закладки и
+адрес или нажмите
+кнопку закрыть</source>
+        <extracomment>Shown in three short lines, broken where the line breaks are; each must fit the notice.</extracomment>
+        <translation>Enter the link&apos;s name and
+address, or press the
+close button</translation>
     </message>
     <message>
-        <source>соответствует</source>
-        <translation>the query</translation>
+        <source>Запрос не
+соответствует</source>
+        <extracomment>Shown in two short lines, broken where the line break is; each must fit the notice.</extracomment>
+        <translation>No link matches
+the query</translation>
     </message>
     <message>
         <source>Ok</source>

@@ -15,7 +15,7 @@
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"

@@ -10,9 +10,8 @@
 #include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/MainWindow.h"
 
