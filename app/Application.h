@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 
@@ -36,6 +37,8 @@ public:
 
 private:
     Presenter presenter_;
+    // Russian's plural forms, beneath any translation installed later (Translation.h).
+    QTranslator pluralForms_;
 };
 
 }  // namespace trevalo::app

@@ -113,19 +113,13 @@
         <source>Эти символы нельзя сохранить в списке ссылок</source>
         <translation>These characters cannot be stored in the list of links</translation>
     </message>
-    <message>
-        <source>Показаны начало и конец текста из %1 %2; изменить его здесь нельзя</source>
-        <translation>Showing the start and end of a text of %1 %2; it cannot be changed here</translation>
-    </message>
-    <message>
-        <source>символа</source>
-        <comment>after a count ending in 1, except 11</comment>
-        <translation>characters</translation>
-    </message>
-    <message>
-        <source>символов</source>
-        <comment>after any other count</comment>
-        <translation>characters</translation>
+    <message numerus="yes">
+        <source>Показаны начало и конец текста из %n символов; изменить его здесь нельзя</source>
+        <extracomment>Only texts longer than 32768 characters are shortened.</extracomment>
+        <translation>
+            <numerusform>Showing the start and end of a text of %n character; it cannot be changed here</numerusform>
+            <numerusform>Showing the start and end of a text of %n characters; it cannot be changed here</numerusform>
+        </translation>
     </message>
 </context>
 <context>
