@@ -96,31 +96,29 @@ void WindowSet::HideOverList(DialogWindow& dialog) {
 
 void WindowSet::WirePanel() {
     LinkPanel* panel = &Panel();
-    QObject::connect(panel, &LinkPanel::AddRequested, main_.get(),
-                     Guarded(this, &WindowSet::OnAddRequested));
-    QObject::connect(panel, &LinkPanel::EditRequested, main_.get(),
-                     Guarded(this, &WindowSet::OnEditRequested));
-    QObject::connect(panel, &LinkPanel::DeleteRequested, main_.get(),
-                     Guarded(this, &WindowSet::OnDeleteRequested));
-    QObject::connect(panel, &LinkPanel::NotFound, main_.get(),
-                     Guarded(this, &WindowSet::OnNotFound));
+    ConnectHandler(panel, &LinkPanel::AddRequested, main_.get(), this, &WindowSet::OnAddRequested);
+    ConnectHandler(panel, &LinkPanel::EditRequested, main_.get(), this,
+                   &WindowSet::OnEditRequested);
+    ConnectHandler(panel, &LinkPanel::DeleteRequested, main_.get(), this,
+                   &WindowSet::OnDeleteRequested);
+    ConnectHandler(panel, &LinkPanel::NotFound, main_.get(), this, &WindowSet::OnNotFound);
 }
 
 void WindowSet::WireDialogs() {
-    QObject::connect(editor_.get(), &LinkEditor::Submitted, editor_.get(),
-                     Guarded(this, &WindowSet::OnEditorSubmitted));
-    QObject::connect(editor_.get(), &LinkEditor::FieldsEmpty, fillIn_.get(),
-                     Guarded(this, &WindowSet::OnFieldsEmpty));
-    QObject::connect(editor_.get(), &LinkEditor::CloseClicked, editor_.get(),
-                     Guarded(this, &WindowSet::OnEditorClosed));
-    QObject::connect(fillIn_.get(), &Notice::Acknowledged, fillIn_.get(),
-                     Guarded(this, &WindowSet::OnFillInAcknowledged));
-    QObject::connect(confirmation_.get(), &DeleteConfirmation::Confirmed, confirmation_.get(),
-                     Guarded(this, &WindowSet::OnDeleteConfirmed));
-    QObject::connect(confirmation_.get(), &DeleteConfirmation::Refused, confirmation_.get(),
-                     Guarded(this, &WindowSet::OnDeleteRefused));
-    QObject::connect(notFound_.get(), &Notice::Acknowledged, notFound_.get(),
-                     Guarded(this, &WindowSet::OnNotFoundAcknowledged));
+    ConnectHandler(editor_.get(), &LinkEditor::Submitted, editor_.get(), this,
+                   &WindowSet::OnEditorSubmitted);
+    ConnectHandler(editor_.get(), &LinkEditor::FieldsEmpty, fillIn_.get(), this,
+                   &WindowSet::OnFieldsEmpty);
+    ConnectHandler(editor_.get(), &LinkEditor::CloseClicked, editor_.get(), this,
+                   &WindowSet::OnEditorClosed);
+    ConnectHandler(fillIn_.get(), &Notice::Acknowledged, fillIn_.get(), this,
+                   &WindowSet::OnFillInAcknowledged);
+    ConnectHandler(confirmation_.get(), &DeleteConfirmation::Confirmed, confirmation_.get(), this,
+                   &WindowSet::OnDeleteConfirmed);
+    ConnectHandler(confirmation_.get(), &DeleteConfirmation::Refused, confirmation_.get(), this,
+                   &WindowSet::OnDeleteRefused);
+    ConnectHandler(notFound_.get(), &Notice::Acknowledged, notFound_.get(), this,
+                   &WindowSet::OnNotFoundAcknowledged);
 }
 
 // ---- What the link panel asks for.

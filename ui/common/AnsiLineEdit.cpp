@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "Handlers.h"
 #include "platform/Cp1251.h"
 
 namespace trevalo::ui {
@@ -50,9 +51,9 @@ AnsiLineEdit::AnsiLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setValidator(new AnsiValidator([this] { OnRefused(); }, this));
     FollowLength();
-    connect(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
+    ConnectHandler(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
     // Only the program changes a read-only text: the shortened one is then gone.
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    ConnectHandler(this, &QLineEdit::textChanged, this, [this] {
         if (!settingBytes_) DropShortened();
     });
 }

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "Handlers.h"
+
 namespace trevalo::ui {
 namespace {
 
@@ -26,7 +28,7 @@ bool ActsOnRelease(int key) {
 KeyRepeat::KeyRepeat(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
     timer_.setInterval(HoldMs);
-    connect(&timer_, &QTimer::timeout, this, &KeyRepeat::Deliver);
+    ConnectHandler(&timer_, &QTimer::timeout, this, &KeyRepeat::Deliver);
 }
 
 KeyRepeat::~KeyRepeat() = default;

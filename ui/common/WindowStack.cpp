@@ -28,8 +28,8 @@ class WindowStackWatcher final : public QObject {
 public:
     explicit WindowStackWatcher(WindowStack& stack) : QObject(qApp), stack_(stack) {
         qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                [this](QWindow* focus) { stack_.FocusMovedTo(focus); });
+        ConnectHandler(qApp, &QGuiApplication::focusWindowChanged, this,
+                       [this](QWindow* focus) { stack_.FocusMovedTo(focus); });
     }
 
 protected:

@@ -2,6 +2,7 @@
 #include "Notice.h"
 
 #include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
 
 namespace trevalo::ui {
 namespace {
@@ -54,7 +55,7 @@ Notice::Notice(Kind kind) : DialogWindow(LayoutOf(kind).clientSize, LayoutOf(kin
     const QString notFound = tr("Запрос не\nсоответствует");
     AddMessage((kind == Kind::FillIn ? fillIn : notFound).split(u'\n'), layout.messageBaseline);
     okButton_ = AddButton("SpeedButton1", tr("Ok"), layout.okGeometry);
-    connect(okButton_, &FlatButton::clicked, this, &Notice::Acknowledged);
+    ForwardSignal(okButton_, &FlatButton::clicked, this, &Notice::Acknowledged);
 }
 
 void Notice::Dismiss() {

@@ -22,24 +22,17 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
       slide_(std::make_unique<ListSlide>(*controls_.list, window)),
       listFile_(std::make_unique<LinkListFile>(*controls_.model, window)) {
     const LinkPanelControls& c = controls_;
-    connect(c.openListPicture, &Picture::Click, this, Guarded(this, &LinkPanel::OnOpenListClicked));
-    connect(c.closeListPicture, &Picture::Click, this,
-            Guarded(this, &LinkPanel::OnCloseListClicked));
-    connect(c.list, &LinkListView::DoubleClicked, this,
-            Guarded(this, &LinkPanel::OnListDoubleClicked));
-    connect(c.list, &LinkListView::KeyPressed, this, Guarded(this, &LinkPanel::OnListKeyPressed));
-    connect(c.list, &LinkListView::KeyReleased, this, Guarded(this, &LinkPanel::OnListKeyReleased));
-    connect(c.list, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
-    connect(c.deleteLinkButton, &FlatButton::clicked, this,
-            Guarded(this, &LinkPanel::OnDeleteLinkClicked));
-    connect(c.editLinkButton, &FlatButton::clicked, this,
-            Guarded(this, &LinkPanel::OnEditLinkClicked));
-    connect(c.addLinkPicture, &Picture::MouseDown, this,
-            Guarded(this, &LinkPanel::OnAddLinkPressed));
-    connect(c.addLinkPicture, &Picture::MouseUp, this,
-            Guarded(this, &LinkPanel::OnAddLinkReleased));
-    connect(c.searchField, &QLineEdit::textChanged, this,
-            Guarded(this, &LinkPanel::OnSearchChanged));
+    ConnectHandler(c.openListPicture, &Picture::Click, this, &LinkPanel::OnOpenListClicked);
+    ConnectHandler(c.closeListPicture, &Picture::Click, this, &LinkPanel::OnCloseListClicked);
+    ConnectHandler(c.list, &LinkListView::DoubleClicked, this, &LinkPanel::OnListDoubleClicked);
+    ConnectHandler(c.list, &LinkListView::KeyPressed, this, &LinkPanel::OnListKeyPressed);
+    ConnectHandler(c.list, &LinkListView::KeyReleased, this, &LinkPanel::OnListKeyReleased);
+    ConnectHandler(c.list, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
+    ConnectHandler(c.deleteLinkButton, &FlatButton::clicked, this, &LinkPanel::OnDeleteLinkClicked);
+    ConnectHandler(c.editLinkButton, &FlatButton::clicked, this, &LinkPanel::OnEditLinkClicked);
+    ConnectHandler(c.addLinkPicture, &Picture::MouseDown, this, &LinkPanel::OnAddLinkPressed);
+    ConnectHandler(c.addLinkPicture, &Picture::MouseUp, this, &LinkPanel::OnAddLinkReleased);
+    ConnectHandler(c.searchField, &QLineEdit::textChanged, this, &LinkPanel::OnSearchChanged);
 }
 
 LinkPanel::~LinkPanel() = default;

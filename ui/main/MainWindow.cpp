@@ -76,12 +76,10 @@ MainWindow::MainWindow(platform::Shell& shell)
     statusLabel_->hide();
     new WindowDrag(*this, *skin_, "Timer2");
 
-    connect(closePicture_, &Picture::MouseDown, this, Guarded(this, &MainWindow::OnClosePressed));
-    connect(closePicture_, &Picture::MouseUp, this, Guarded(this, &MainWindow::OnCloseReleased));
-    connect(indicatorPicture_, &Picture::MouseDown, this,
-            Guarded(this, &MainWindow::OnIndicatorPressed));
-    connect(indicatorPicture_, &Picture::MouseUp, this,
-            Guarded(this, &MainWindow::OnIndicatorReleased));
+    ConnectHandler(closePicture_, &Picture::MouseDown, this, &MainWindow::OnClosePressed);
+    ConnectHandler(closePicture_, &Picture::MouseUp, this, &MainWindow::OnCloseReleased);
+    ConnectHandler(indicatorPicture_, &Picture::MouseDown, this, &MainWindow::OnIndicatorPressed);
+    ConnectHandler(indicatorPicture_, &Picture::MouseUp, this, &MainWindow::OnIndicatorReleased);
 
     // The creation event: its failure is reported like any handler's, and creation goes on.
     RunHandler([this] { panel_->EnsureFileExists(); });
@@ -156,9 +154,8 @@ bool MainWindow::focusNextPrevChild(bool next) {
 void MainWindow::PlaceQuickLaunchButtons() {
     for (const auto& [objectName, caption, geometry, target] : QuickLaunchButtons) {
         auto* button = Place<FlatButton>(this, objectName, geometry, tr(caption));
-        connect(button, &FlatButton::clicked, this, [this, target] {
-            RunHandler([&] { shell_.OpenFixed(NativeWindowIdOf(*this), target); });
-        });
+        ConnectHandler(button, &FlatButton::clicked, this,
+                       [this, target] { shell_.OpenFixed(NativeWindowIdOf(*this), target); });
     }
 }
 
