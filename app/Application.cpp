@@ -66,14 +66,14 @@ void Application::ShowError(const QString& message) {
 
 void Application::ReportFailuresOf(platform::Shell& shell) {
     shell.SetFailureHandler(
-        [this](const platform::ShellFailure& failure) { ShowError(Worded(failure)); });
+        [this](const platform::ShellFailure& failure) { ShowError(MessageFor(failure)); });
 }
 
 void Application::ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));
     } catch (const store::LinkFileError& fileError) {
-        ShowError(Worded(fileError));
+        ShowError(MessageFor(fileError));
     } catch (const std::exception& known) {
         ShowError(QString::fromUtf8(known.what()));
     } catch (...) {

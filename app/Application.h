@@ -14,7 +14,7 @@ namespace trevalo::app {
 class Application final : public QApplication {
     Q_OBJECT
 public:
-    // Shows a message box: text and caption as worded by ErrorMessages.h.
+    // Shows a message box: text and caption as ErrorMessages.h gives them.
     using Presenter = std::function<void(const QString& text, const QString& caption)>;
 
     Application(int& argc, char** argv);

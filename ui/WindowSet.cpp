@@ -87,7 +87,7 @@ void WindowSet::ShowMainWindow() {
     WindowStack::Instance().Show(main_.get());
 }
 
-// The window that the hide activates in the dialog's place is not told by the stack: when that
+// The window that hide() activates in the dialog's place is not told by the stack: when that
 // is the main window, the panel's return from the dialog does what its activation would.
 void WindowSet::HideOverList(DialogWindow& dialog) {
     SkinnedWindow* activated = WindowStack::Instance().HideWithoutNotice(&dialog);

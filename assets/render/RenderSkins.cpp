@@ -1,10 +1,10 @@
-// Build tool: draws skin artwork into PNG images for builds without Qt SVG, and into finished
+// Build tool: draws skin artwork into PNG images for builds without Qt SVG, and into prepared
 // skins for every build, with the same drawing code the program uses where Qt SVG is there, and
 // the program's icon into a Windows .ico file.
 //   trevalo_render_skins png ART.svg OUT_STEM SIZE...   SIZE "1.25x" (the SVG's own size times
 //                                                       1.25, rounded up) or "48px" (48 by 48);
 //                                                       writes OUT_STEM@SIZE.png for each
-//   trevalo_render_skins keyed ART.svg OUT_STEM SCALE... SCALE "1.25x"; writes the finished skin
+//   trevalo_render_skins keyed ART.svg OUT_STEM SCALE... SCALE "1.25x"; writes the prepared skin
 //                                                       OUT_STEM@SCALE.keyed (PreparedSkin.h)
 //   trevalo_render_skins ico ART.svg OUT.ico SIDE...    one square PNG entry per side (<= 256)
 #include <QBuffer>

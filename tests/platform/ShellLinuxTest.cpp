@@ -92,7 +92,7 @@ protected:
         QDir::setCurrent(QString::fromStdString(work_.string()));
         shell_ = CreateSystemShell();
         shell_->SetFailureHandler([this](const ShellFailure& failure) {
-            failures_.push_back(app::Worded(failure).toStdString());
+            failures_.push_back(app::MessageFor(failure).toStdString());
         });
     }
     ~ShellLinuxTest() override {

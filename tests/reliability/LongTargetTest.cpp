@@ -39,7 +39,7 @@ protected:
         ::setenv("PATH", ((dir_.path() / "bin").string() + ":" + oldPath_).c_str(), 1);
         shell_ = platform::CreateSystemShell();
         shell_->SetFailureHandler([this](const platform::ShellFailure& failure) {
-            failures_.push_back(app::Worded(failure).toStdString());
+            failures_.push_back(app::MessageFor(failure).toStdString());
         });
     }
     void TearDown() override {

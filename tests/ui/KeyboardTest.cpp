@@ -191,7 +191,7 @@ TEST_F(KeyboardTest, TheEditorOpensWithTheFocusInTheNameField) {
 // does what a click does; the list and the search field keep their Tab between them.
 TEST_F(KeyboardTest, TabReachesEveryControlOfTheMainWindowInVisibleOrder) {
     Active(mainWindow);
-    // Closed by the keyboard: the focus goes from the close pill to the open pill.
+    // Closed by the keyboard: the focus goes from the close-list button to the open-list button.
     Panel().CloseListPicture()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(Panel().CloseListPicture()->isVisible());
@@ -209,7 +209,8 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfTheMainWindowInVisibleOrder) {
     EXPECT_EQ(FocusName(), QStringLiteral("Image2"));
     Key(Qt::Key_Tab);
 
-    // Opened by Space on the pill: the list and the search field join the chain after it.
+    // Opened by Space on the open-list button: the list and the search field join the chain after
+    // it.
     Key(Qt::Key_Space);
     EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
     EXPECT_EQ(FocusName(), QStringLiteral("LButton"));

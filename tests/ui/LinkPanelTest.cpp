@@ -1,4 +1,4 @@
-// The link panel as a user drives it: the pills that slide the list, launching, the list's keys,
+// The link panel as a user drives it: the buttons that slide the list, launching, the list's keys,
 // the editor's openers, the delete button, the search field and the type-ahead.
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -55,14 +55,14 @@ TEST_F(LinkPanelTest, TheOtherPictureReversesASlideFromWhereItIs) {
 TEST_F(LinkPanelTest, ADoubleClickOnTheOpenOrCloseListPictureIsOneClick) {
     Start();
     QWindow* window = mainWindow->windowHandle();
-    const QPoint pill = Panel().OpenListPicture()->geometry().center();
-    QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
+    const QPoint button = Panel().OpenListPicture()->geometry().center();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, button);
     EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
     EXPECT_TRUE(Panel().SearchField()->isEnabled());
     Slide();
     EXPECT_EQ(Panel().ListWidth(), 200);
 
-    QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, button);
     EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
     EXPECT_FALSE(Panel().SearchField()->isEnabled());
     Slide();

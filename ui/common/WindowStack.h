@@ -1,7 +1,7 @@
 // The program's own account of which of its windows is on top and which is active. Qt leaves the
 // order of activation to the window manager; the windows here rely on it being immediate:
 // showing a window activates it, hiding the active window activates the topmost remaining one
-// before the hide returns, and a window learns when activation came to it from another window of
+// before hide() returns, and a window learns when activation came to it from another window of
 // the program (not from another application).
 #pragma once
 
@@ -30,7 +30,7 @@ public:
     void Hide(SkinnedWindow* window);
     // Hides `window` as Hide does, but the window activated in its place is not told (its
     // OnActivatedFromOwnWindow does not run): the caller, which knows why `window` went, acts for
-    // it. Returns that window, or null when the hide activated none.
+    // it. Returns that window, or null when hide() activated none.
     SkinnedWindow* HideWithoutNotice(SkinnedWindow* window);
 
     // Activation has come to `window`: by Show or Hide, by a click into it, or by the window

@@ -102,7 +102,7 @@ void LinkPanel::DeleteSelected() {
                 false);
 }
 
-// ---- The pills and the Tab chain.
+// ---- The open and close-list buttons and the Tab chain.
 
 void LinkPanel::HideCloseListPicture() {
     HandFocus(controls_.closeListPicture, controls_.openListPicture);
@@ -133,7 +133,7 @@ QWidget* LinkPanel::SearchTabStop() const {
     return controls_.searchField;
 }
 
-// The two pills take turns in one place: the focus goes with the one shown.
+// The open and close-list buttons take turns in one place: the focus goes with the one shown.
 void LinkPanel::HandFocus(QWidget* from, QWidget* to) {
     if (from->hasFocus()) to->setFocus(Qt::TabFocusReason);
 }

@@ -1,4 +1,4 @@
-// The link panel's controls as they lie on the main window: the list and its two pills, the
+// The link panel's controls as they lie on the main window: the list and its open and close buttons, the
 // search field, the add picture and the edit and delete buttons, with their names, places and
 // colours.
 #pragma once

@@ -114,8 +114,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- The keyboard.
 
-// The pill, the list and the search field while the list is open, the add picture, the seven
-// buttons from top to bottom, the indicator and the close picture.
+// The open/close-list button, the list and the search field while the list is open, the add
+// picture, the seven buttons from top to bottom, the indicator and the close picture.
 std::vector<QWidget*> MainWindow::TabChain() const {
     std::vector<QWidget*> chain = panel_->ListTabStops();
     chain.push_back(panel_->AddTabStop());
