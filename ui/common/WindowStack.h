@@ -5,8 +5,8 @@
 // the program (not from another application).
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class QWindow;
@@ -46,6 +46,11 @@ public:
     void FocusMovedTo(const QWindow* focus);
 
     SkinnedWindow* Active() const { return active_; }
+
+    // Milliseconds on a steady clock, which tells how old a requested activation is; a null
+    // clock sets the steady clock back.
+    using Clock = std::function<qint64()>;
+    void SetClock(Clock clock);
     SkinnedWindow* Topmost() const;
 
 private:
@@ -54,6 +59,7 @@ private:
     void Watch();
     void RaiseInOrder(SkinnedWindow* window);
     void RequestActivation(SkinnedWindow* window);
+    qint64 Now() const;
     // False when `window` was already the active one.
     bool MakeActive(SkinnedWindow* window);
     void WindowSystemActivated(SkinnedWindow* window);
@@ -63,7 +69,8 @@ private:
     // An activation this program asked the window system for and already accounted for; the
     // window system's own reports before it arrives are stale.
     QPointer<SkinnedWindow> pending_;
-    QElapsedTimer pendingSince_;
+    qint64 pendingSince_ = 0;
+    Clock clock_;
     QPointer<QObject> watcher_;
 };
 
