@@ -129,10 +129,6 @@
         <translation>Confirmation</translation>
     </message>
     <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
         <source>Да</source>
         <translation>Yes</translation>
     </message>
@@ -148,6 +144,14 @@
         <translation>Do you really want to
 delete the selected
 link</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::DialogWindow</name>
+    <message>
+        <source>Information</source>
+        <extracomment>The title bar caption of the notices and the delete confirmation.</extracomment>
+        <translation>Information</translation>
     </message>
 </context>
 <context>
@@ -252,10 +256,6 @@ link</translation>
     <message>
         <source>Сообщение</source>
         <translation>Message</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
     </message>
     <message>
         <source>Введите имя закладки и

@@ -11,7 +11,7 @@ DeleteConfirmation::DeleteConfirmation() : DialogWindow(QSize(235, 124), QPoint(
     setWindowTitle(tr("Подтверждение"));
     CentreOnDesktopWhenFirstShown();
     AddSkin(QStringLiteral(":/skins/delete-confirmation.svg"), QSize(240, 129), false);
-    AddCaption(tr("Information"), {10, 16});
+    AddCaption({10, 16});
     //: Shown in three short lines, broken where the line breaks are; each must fit the window.
     AddMessage(tr("Вы действительно хотите\nудалить выделенную\nзакладку").split(u'\n'), {50, 43});
     yesButton_ = AddButton("SpeedButton1", tr("Да"), {64, 88, 49, 17});

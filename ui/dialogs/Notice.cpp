@@ -48,7 +48,7 @@ Notice::Notice(Kind kind) : DialogWindow(LayoutOf(kind).clientSize, LayoutOf(kin
     if (layout.place.isNull()) CentreOnDesktopWhenFirstShown();
     AddSkin(QStringLiteral(":/skins/%1.svg").arg(QLatin1String(layout.skin)), layout.skinSize,
             false);
-    AddCaption(tr("Information"), {10, 16});
+    AddCaption({10, 16});
     //: Shown in three short lines, broken where the line breaks are; each must fit the notice.
     const QString fillIn = tr("Введите имя закладки и\nадрес или нажмите\nкнопку закрыть");
     //: Shown in two short lines, broken where the line break is; each must fit the notice.
