@@ -17,8 +17,8 @@
 namespace trevalo::reliability {
 namespace {
 
-using platform::test::WaitForStartedPrograms;
 using platform::test::WaitFor;
+using platform::test::WaitForStartedPrograms;
 
 class LongTargetTest : public ::testing::Test {
 protected:

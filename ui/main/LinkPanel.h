@@ -63,8 +63,8 @@ public:
     // its slide are left as they are).
     void HideCloseListPicture();
 
-    // The panel's stops in the window's Tab chain, in their visible order: the open/close-list button and,
-    // while the list is open, the list and the search field; then the add picture.
+    // The panel's stops in the window's Tab chain, in their visible order: the open/close-list
+    // button and, while the list is open, the list and the search field; then the add picture.
     std::vector<QWidget*> ListTabStops() const;
     QWidget* AddTabStop() const;
     // Tab and Shift+Tab in the search field go back to the list, as does the focus when the
