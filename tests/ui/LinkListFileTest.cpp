@@ -55,6 +55,8 @@ TEST_F(LinkListFileTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
                      [&order] { order.push_back("read"); });
     ASSERT_TRUE(WaitFor(
         [&order] { return std::find(order.begin(), order.end(), "read") != order.end(); }, 5000));
+    // No event announces a second read that should not come: a short run of the loop gives one
+    // the chance to show.
     QTest::qWait(50);
     mainWindow->removeEventFilter(&recorder);
     ASSERT_GE(order.size(), 2u);
