@@ -22,6 +22,8 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
       slide_(std::make_unique<ListSlide>(*controls_.list, window)),
       listFile_(std::make_unique<LinkListFile>(*controls_.model, window)) {
     const LinkPanelControls& c = controls_;
+    listFocusPolicy_ = c.list->focusPolicy();
+    UpdateTabStops();
     ConnectHandler(c.openListPicture, &Picture::Click, this, &LinkPanel::OnOpenListClicked);
     ConnectHandler(c.closeListPicture, &Picture::Click, this, &LinkPanel::OnCloseListClicked);
     ConnectHandler(c.list, &LinkListView::DoubleClicked, this, &LinkPanel::OnListDoubleClicked);
@@ -107,22 +109,27 @@ void LinkPanel::DeleteSelected() {
 void LinkPanel::HideCloseListPicture() {
     HandFocus(controls_.closeListPicture, controls_.openListPicture);
     controls_.closeListPicture->hide();
+    UpdateTabStops();
 }
 
-std::vector<QWidget*> LinkPanel::ListTabStops() const {
-    std::vector<QWidget*> stops{controls_.closeListPicture->isVisibleTo(&window_)
-                                    ? controls_.closeListPicture
-                                    : controls_.openListPicture};
-    // The search field is usable exactly while the list is open or opening.
-    if (controls_.searchField->isEnabled()) {
-        stops.push_back(controls_.list);
-        stops.push_back(controls_.searchField);
-    }
-    return stops;
+std::vector<QWidget*> LinkPanel::TabOrder() const {
+    return {controls_.openListPicture, controls_.closeListPicture, controls_.list,
+            controls_.searchField, controls_.addLinkPicture};
 }
 
-QWidget* LinkPanel::AddTabStop() const {
-    return controls_.addLinkPicture;
+QWidget* LinkPanel::FirstTabStop() const {
+    return controls_.closeListPicture->isVisibleTo(&window_) ? controls_.closeListPicture
+                                                             : controls_.openListPicture;
+}
+
+// Qt's tab chain passes over controls without Tab in their focus policy: the open-list button
+// while the close-list one lies over it, and the list while it is closed (the search field, usable
+// exactly while the list is open or opening, is disabled then).
+void LinkPanel::UpdateTabStops() {
+    const bool closeShown = !controls_.closeListPicture->isHidden();
+    controls_.openListPicture->setFocusPolicy(closeShown ? Qt::NoFocus : Qt::TabFocus);
+    controls_.list->setFocusPolicy(controls_.searchField->isEnabled() ? listFocusPolicy_
+                                                                      : Qt::ClickFocus);
 }
 
 QWidget* LinkPanel::ListTabStop() const {
@@ -143,6 +150,7 @@ void LinkPanel::OnOpenListClicked() {
     slide_->Open();
     controls_.closeListPicture->show();
     HandFocus(controls_.openListPicture, controls_.closeListPicture);
+    UpdateTabStops();
 }
 
 void LinkPanel::OnCloseListClicked() {
@@ -150,6 +158,7 @@ void LinkPanel::OnCloseListClicked() {
     slide_->Close();
     HandFocus(controls_.closeListPicture, controls_.openListPicture);
     controls_.closeListPicture->hide();
+    UpdateTabStops();
 }
 
 // ---- Launching and the list's keys.
