@@ -36,6 +36,9 @@ Application::Application(int& argc, char** argv)
     // Task bars and window switchers match the windows to the menu entry by this name.
     setDesktopFileName(QStringLiteral("org.trevalo.Trevalo"));
     ui::SetErrorHandler([this](std::exception_ptr error) { ShowException(std::move(error)); });
+    // Russian is the source language, but a count's plural form ("из 21 символа", "из 5
+    // символов") needs a translation; without the translations built in, the source's form shows.
+    if (pluralForms_.load(QStringLiteral(":/i18n/trevalo_ru.qm"))) installTranslator(&pluralForms_);
 }
 
 Application::~Application() {
@@ -63,14 +66,14 @@ void Application::ShowError(const QString& message) {
 
 void Application::ReportFailuresOf(platform::Shell& shell) {
     shell.SetFailureHandler(
-        [this](const platform::ShellFailure& failure) { ShowError(Worded(failure)); });
+        [this](const platform::ShellFailure& failure) { ShowError(MessageFor(failure)); });
 }
 
 void Application::ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));
     } catch (const store::LinkFileError& fileError) {
-        ShowError(Worded(fileError));
+        ShowError(MessageFor(fileError));
     } catch (const std::exception& known) {
         ShowError(QString::fromUtf8(known.what()));
     } catch (...) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 #include <exception>
 #include <functional>
 
@@ -13,7 +14,7 @@ namespace trevalo::app {
 class Application final : public QApplication {
     Q_OBJECT
 public:
-    // Shows a message box: text and caption as worded by ErrorMessages.h.
+    // Shows a message box: text and caption as ErrorMessages.h gives them.
     using Presenter = std::function<void(const QString& text, const QString& caption)>;
 
     Application(int& argc, char** argv);
@@ -36,6 +37,8 @@ public:
 
 private:
     Presenter presenter_;
+    // Russian's plural forms, beneath any translation installed later (Translation.h).
+    QTranslator pluralForms_;
 };
 
 }  // namespace trevalo::app

@@ -22,7 +22,7 @@ QString StartedName(const platform::ShellFailure& failure) {
 
 }  // namespace
 
-QString Worded(const store::LinkFileError& error) {
+QString MessageFor(const store::LinkFileError& error) {
     using Kind = store::LinkFileError::Kind;
     const QString subject = FromUtf8(error.subject());
     const QString reason = FromUtf8(error.reason());
@@ -49,7 +49,7 @@ QString Worded(const store::LinkFileError& error) {
     return QString::fromUtf8(error.what());
 }
 
-QString Worded(const platform::ShellFailure& failure) {
+QString MessageFor(const platform::ShellFailure& failure) {
     using Kind = platform::ShellFailure::Kind;
     const QString target = FromUtf8(failure.target);
     const QString started = StartedName(failure);

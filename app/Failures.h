@@ -9,7 +9,7 @@
 
 namespace trevalo::app {
 
-QString Worded(const store::LinkFileError& error);
-QString Worded(const platform::ShellFailure& failure);
+QString MessageFor(const store::LinkFileError& error);
+QString MessageFor(const platform::ShellFailure& failure);
 
 }  // namespace trevalo::app

@@ -92,9 +92,9 @@ void Scan(benchmark::State& state, std::size_t count, bool names) {
     const std::string query = QueriesFor(entries).notFound;
     const store::Names& packed = entries.SearchNames();
     for (auto _ : state) {
-        const int found = names ? store::FindFirstAccepted(packed, query)
-                                : store::FindFirstAccepted(entries.Lines(), query);
-        if (found != -1) state.SkipWithError("the scan found the query that matches nothing");
+        const auto found = names ? store::FindFirstAccepted(packed, query)
+                                 : store::FindFirstAccepted(entries.Lines(), query);
+        if (found) state.SkipWithError("the scan found the query that matches nothing");
         benchmark::DoNotOptimize(found);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class QObject;
+
 namespace trevalo::platform {
 
 // A native window handle (HWND on Windows, X11 window id elsewhere); 0 for none.
@@ -74,8 +76,14 @@ public:
     virtual void ShellOpen(NativeWindowId owner, std::string_view target) = 0;
     virtual void OpenFixed(NativeWindowId owner, FixedTarget target) = 0;
 
-    // Answered synchronously on each call.
+    // Whether the computer is connected, answered synchronously on each call.
     virtual bool IsConnected() = 0;
+    // The same answer handed to `answer`, once: before this returns, or from the event loop where
+    // the check would wait (a D-Bus call), and then not when `context` was destroyed first.
+    virtual void CheckConnection(QObject& context, std::function<void(bool)> answer) {
+        (void)context;
+        answer(IsConnected());
+    }
 
     // Where failures that the OS does not show itself are reported; they may arrive after
     // ShellOpen returned.

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QDir>
 #include <QElapsedTimer>
@@ -78,22 +79,32 @@ bool DefaultRouteUp() {
 // NetworkManager's overall state, asked on the system bus without starting the service; nothing
 // when it is not running or does not answer in time. D-Bus is already loaded by the toolkit, so
 // asking costs no library at start.
-std::optional<uint> NetworkManagerState() {
-    constexpr int kTimeoutMs = 1000;
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) return std::nullopt;
+constexpr int kNetworkManagerTimeoutMs = 1000;
+
+QDBusMessage NetworkManagerStateRequest() {
     QDBusMessage get = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.NetworkManager"),
         QStringLiteral("/org/freedesktop/NetworkManager"),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QStringLiteral("org.freedesktop.NetworkManager") << QStringLiteral("State");
     get.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kTimeoutMs);
+    return get;
+}
+
+std::optional<uint> NetworkManagerState(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     const QVariant state = qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
     if (state.typeId() != QMetaType::UInt) return std::nullopt;
     return state.toUInt();
+}
+
+// What NetworkManager's state says, the routing table where it says nothing.
+bool Connected(std::optional<uint> networkManagerState) {
+    if (networkManagerState)
+        if (const auto connected = desktop::ConnectedByNetworkManagerState(*networkManagerState))
+            return *connected;
+    return DefaultRouteUp();
 }
 
 bool LooksLikeUrl(const QString& target) {
@@ -359,10 +370,27 @@ public:
     }
 
     bool IsConnected() override {
-        if (const auto state = NetworkManagerState())
-            if (const auto connected = desktop::ConnectedByNetworkManagerState(*state))
-                return *connected;
-        return DefaultRouteUp();
+        QDBusConnection bus = QDBusConnection::systemBus();
+        if (!bus.isConnected()) return Connected(std::nullopt);
+        return Connected(NetworkManagerState(
+            bus.call(NetworkManagerStateRequest(), QDBus::Block, kNetworkManagerTimeoutMs)));
+    }
+
+    // The reply comes to the event loop, which goes on meanwhile (up to the timeout when the
+    // service hangs).
+    void CheckConnection(QObject& context, std::function<void(bool)> answer) override {
+        QDBusConnection bus = QDBusConnection::systemBus();
+        if (!bus.isConnected()) {
+            answer(Connected(std::nullopt));
+            return;
+        }
+        auto* watcher = new QDBusPendingCallWatcher(
+            bus.asyncCall(NetworkManagerStateRequest(), kNetworkManagerTimeoutMs), &context);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context,
+                         [watcher, answer = std::move(answer)] {
+                             watcher->deleteLater();
+                             answer(Connected(NetworkManagerState(watcher->reply())));
+                         });
     }
 
 private:

@@ -5,8 +5,11 @@ set -euo pipefail
 
 # Qt's translation tools (lupdate, lrelease, and their CMake package) build the English
 # translation.
+# libxxhash-dev gives the file fingerprint's header; libxkbcommon-dev only keeps Qt's CMake package
+# from reporting it missing at every configure.
 common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-tools-dev
-        qt6-l10n-tools libxcb1-dev libgl-dev fonts-dejavu-core fonts-liberation2 shared-mime-info)
+        qt6-l10n-tools libxcb1-dev libgl-dev libxkbcommon-dev libxxhash-dev fonts-dejavu-core
+        fonts-liberation2 shared-mime-info)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
 # tools for the end-to-end tests, the fuzz and Windows toolchains with the Windows installer's
@@ -34,11 +37,13 @@ for pkg in "${wanted[@]}"; do
 done
 
 if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}"
     if [[ $(id -u) -ne 0 ]]; then
-        echo "These Debian packages are missing; run as root to install them." >&2
+        echo "These Debian packages are missing: ${missing[*]}" >&2
+        echo "Install them as root, then run this again:" >&2
+        echo "    apt-get install -y ${missing[*]}" >&2
         exit 1
     fi
+    echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
     apt-get install -y -q --no-install-recommends "${missing[@]}"

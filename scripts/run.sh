@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Builds Trevalo and starts it in the directory this script was called from (its list lives there).
+# Builds Trevalo and starts it with its list in the user's data folder, as the desktop menu does.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-workdir=$PWD
 
 "$here/scripts/deps.sh" run
-cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+
+# The XDG defaults for an unset, empty or relative variable.
+xdg_dir() { [[ ${1:-} == /* ]] && echo "$1" || echo "${HOME:?}/$2"; }
+# Built in the user's cache folder, one build per checkout, never inside the checkout: each user
+# (root too) gets a build of their own, and a checkout is left with no file its owner cannot
+# remove.
+checkout_id=$(printf '%s' "$here" | sha256sum | cut -c1-12)
+build="$(xdg_dir "${XDG_CACHE_HOME:-}" .cache)/trevalo/build-$checkout_id"
+# The list lives where the menu's launcher keeps it: outside the checkout, so git never sees it
+# and removing the checkout keeps the links.
+data="$(xdg_dir "${XDG_DATA_HOME:-}" .local/share)/trevalo"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DTREVALO_WITH_TESTS=OFF -DTREVALO_WITH_BENCH=OFF
-cmake --build "$here/build/release" --target trevalo
+cmake --build "$build" --target trevalo
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    echo "Built $here/build/release/app/trevalo, but there is no desktop session (DISPLAY is not set) to show it in." >&2
+    echo "Built $build/app/trevalo, but there is no desktop session (DISPLAY is not set) to show it in." >&2
     exit 1
 fi
-cd "$workdir"
-exec "$here/build/release/app/trevalo"
+# A root shell (su, a chroot) has no session's runtime folder; Qt would warn and use this one.
+if [[ -z "${XDG_RUNTIME_DIR:-}" ]]; then
+    export XDG_RUNTIME_DIR="/tmp/runtime-$(id -un)"
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
+mkdir -p "$data"
+cd "$data"
+echo "Starting $build/app/trevalo in $data (its list.link is there)."
+exec "$build/app/trevalo"

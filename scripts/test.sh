@@ -39,5 +39,6 @@ if [[ "${CI:-}" == true ]]; then
     ((sanitized == 0)) || echo "Tests failed under the sanitizers (above); the test command fails."
 fi
 
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The benchmarks' smoke runs too, which a plain ctest skips.
+TREVALO_BENCH_SMOKE=1 ctest --test-dir "$build" --output-on-failure -j "$jobs"
 exit "$sanitized"

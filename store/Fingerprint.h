@@ -1,6 +1,6 @@
-// A fast 64-bit fingerprint of a file's bytes (XXH64), to tell whether content has changed when
-// the file system's times cannot tell. It can be taken in one go or piece by piece as a file is
-// read.
+// A fast 64-bit fingerprint of a file's bytes (XXH64, from xxhash), to tell whether content has
+// changed when the file system's times cannot tell. It can be taken in one go or piece by piece
+// as a file is read.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,10 @@ namespace trevalo::store {
 
 class Fingerprinter final {
 public:
+    // XXH64 consumes its input in stripes of this many bytes.
     static constexpr std::size_t kStripe = 32;
+
+    Fingerprinter();
 
     // Takes the whole stripes at the start of `bytes`; returns how many bytes that was.
     std::size_t TakeStripes(std::string_view bytes);
@@ -19,14 +22,14 @@ public:
     std::uint64_t Finish(std::string_view rest) const;
 
 private:
-    std::uint64_t lanes_[4] = {0x9E3779B185EBCA87u + 0xC2B2AE3D27D4EB4Fu, 0xC2B2AE3D27D4EB4Fu, 0,
-                               0 - 0x9E3779B185EBCA87u};
-    std::uint64_t taken_ = 0;
+    // XXH64's streaming state, held as bytes so that this header needs no xxhash.h; its size is
+    // checked against xxhash's where it is used.
+    static constexpr std::size_t kStateSize = 88;
+    alignas(std::uint64_t) unsigned char state_[kStateSize];
 };
 
 inline std::uint64_t Fingerprint(std::string_view bytes) {
-    Fingerprinter fingerprinter;
-    return fingerprinter.Finish(bytes);
+    return Fingerprinter().Finish(bytes);
 }
 
 }  // namespace trevalo::store

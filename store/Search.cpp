@@ -144,29 +144,28 @@ private:
 
 }  // namespace
 
-int FindFirstAccepted(std::span<const std::string_view> entries, std::string_view query) {
+std::optional<int> FindFirstAccepted(std::span<const std::string_view> entries,
+                                     std::string_view query) {
     const std::size_t count = entries.size();
-    if (query.empty()) return count > 0 ? 0 : -1;
+    if (query.empty()) return count > 0 ? std::optional(0) : std::nullopt;
     Query q(query);
     for (std::size_t i = 0; i < count; ++i)
         if (q.Accepts(entries[i], i == 0, i + 1 == count)) return static_cast<int>(i);
-    return -1;
+    return std::nullopt;
 }
 
-int FindFirstAccepted(const Names& names, std::string_view query) {
+std::optional<int> FindFirstAccepted(const Names& names, std::string_view query) {
     const std::size_t count = names.size();
-    if (query.empty()) return count > 0 ? 0 : -1;
+    if (query.empty()) return count > 0 ? std::optional<int>(0) : std::nullopt;
     Query q(query);
     for (std::size_t i = 0; i < count; ++i)
         if (q.Accepts(names[i], i == 0, i + 1 == count)) return static_cast<int>(i);
-    return -1;
+    return std::nullopt;
 }
 
 std::optional<int> Search(const EntryList& entries, std::string_view query) {
     if (query.empty()) return 0;
-    const int found = FindFirstAccepted(entries.SearchNames(), query);
-    if (found < 0) return std::nullopt;
-    return found;
+    return FindFirstAccepted(entries.SearchNames(), query);
 }
 
 }  // namespace trevalo::store

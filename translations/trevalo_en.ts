@@ -155,19 +155,13 @@
         <source>Эти символы нельзя сохранить в списке ссылок</source>
         <translation>These characters cannot be stored in the list of links</translation>
     </message>
-    <message>
-        <source>Показаны начало и конец текста из %1 %2; изменить его здесь нельзя</source>
-        <translation>Showing the start and end of a text of %1 %2; it cannot be changed here</translation>
-    </message>
-    <message>
-        <source>символа</source>
-        <comment>after a count ending in 1, except 11</comment>
-        <translation>characters</translation>
-    </message>
-    <message>
-        <source>символов</source>
-        <comment>after any other count</comment>
-        <translation>characters</translation>
+    <message numerus="yes">
+        <source>Показаны начало и конец текста из %n символов; изменить его здесь нельзя</source>
+        <extracomment>Only texts longer than 32768 characters are shortened.</extracomment>
+        <translation>
+            <numerusform>Showing the start and end of a text of %n character; it cannot be changed here</numerusform>
+            <numerusform>Showing the start and end of a text of %n characters; it cannot be changed here</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -177,22 +171,6 @@
         <translation>Confirmation</translation>
     </message>
     <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Вы действительно хотите</source>
-        <translation>Do you really want to</translation>
-    </message>
-    <message>
-        <source>удалить выделенную</source>
-        <translation>delete the selected</translation>
-    </message>
-    <message>
-        <source>закладку</source>
-        <translation>link</translation>
-    </message>
-    <message>
         <source>Да</source>
         <translation>Yes</translation>
     </message>
@@ -200,32 +178,22 @@
         <source>Нет</source>
         <translation>No</translation>
     </message>
+    <message>
+        <source>Вы действительно хотите
+удалить выделенную
+закладку</source>
+        <extracomment>Shown in three short lines, broken where the line breaks are; each must fit the window.</extracomment>
+        <translation>Do you really want to
+delete the selected
+link</translation>
+    </message>
 </context>
 <context>
-    <name>trevalo::ui::FillInNotice</name>
-    <message>
-        <source>Сообщение</source>
-        <translation>Message</translation>
-    </message>
+    <name>trevalo::ui::DialogWindow</name>
     <message>
         <source>Information</source>
+        <extracomment>The title bar caption of the notices and the delete confirmation.</extracomment>
         <translation>Information</translation>
-    </message>
-    <message>
-        <source>Введите имя закладки и</source>
-        <translation>Enter the link&apos;s name and</translation>
-    </message>
-    <message>
-        <source>адрес или нажмите</source>
-        <translation>address, or press the</translation>
-    </message>
-    <message>
-        <source>кнопку закрыть</source>
-        <translation>close button</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>Ok</translation>
     </message>
 </context>
 <context>
@@ -326,22 +294,26 @@
     </message>
 </context>
 <context>
-    <name>trevalo::ui::NotFoundNotice</name>
+    <name>trevalo::ui::Notice</name>
     <message>
         <source>Сообщение</source>
         <translation>Message</translation>
     </message>
     <message>
-        <source>Information</source>
-        <translation>Information</translation>
+        <source>Введите имя закладки и
+адрес или нажмите
+кнопку закрыть</source>
+        <extracomment>Shown in three short lines, broken where the line breaks are; each must fit the notice.</extracomment>
+        <translation>Enter the link&apos;s name and
+address, or press the
+close button</translation>
     </message>
     <message>
-        <source>Запрос не</source>
-        <translation>No link matches</translation>
-    </message>
-    <message>
-        <source>соответствует</source>
-        <translation>the query</translation>
+        <source>Запрос не
+соответствует</source>
+        <extracomment>Shown in two short lines, broken where the line break is; each must fit the notice.</extracomment>
+        <translation>No link matches
+the query</translation>
     </message>
     <message>
         <source>Ok</source>

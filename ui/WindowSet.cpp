@@ -2,8 +2,8 @@
 #include "WindowSet.h"
 
 #include <QCoreApplication>
-#include <QObject>
 #include <QGuiApplication>
+#include <QObject>
 #include <QWidget>
 #include <QWindow>
 #include <initializer_list>
@@ -13,9 +13,8 @@
 #include "ui/common/KeyRepeat.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
 
@@ -37,9 +36,9 @@ void WindowSet::CreateDialogs() {
     // Before the dialogs are made: nothing in their making comes back here.
     dialogsPending_->Stop();
     editor_ = std::make_unique<LinkEditor>();
-    fillIn_ = std::make_unique<FillInNotice>();
+    fillIn_ = std::make_unique<Notice>(Notice::Kind::FillIn);
     confirmation_ = std::make_unique<DeleteConfirmation>();
-    notFound_ = std::make_unique<NotFoundNotice>();
+    notFound_ = std::make_unique<Notice>(Notice::Kind::NotFound);
     WireDialogs();
     MakeDialogsTransient();
 }
@@ -49,7 +48,7 @@ LinkEditor& WindowSet::Editor() {
     return *editor_;
 }
 
-FillInNotice& WindowSet::FillIn() {
+Notice& WindowSet::FillIn() {
     CreateDialogs();
     return *fillIn_;
 }
@@ -59,7 +58,7 @@ DeleteConfirmation& WindowSet::Confirmation() {
     return *confirmation_;
 }
 
-NotFoundNotice& WindowSet::NotFound() {
+Notice& WindowSet::NotFound() {
     CreateDialogs();
     return *notFound_;
 }
@@ -88,7 +87,7 @@ void WindowSet::ShowMainWindow() {
     WindowStack::Instance().Show(main_.get());
 }
 
-// The window that the hide activates in the dialog's place is not told by the stack: when that
+// The window that hide() activates in the dialog's place is not told by the stack: when that
 // is the main window, the panel's return from the dialog does what its activation would.
 void WindowSet::HideOverList(DialogWindow& dialog) {
     SkinnedWindow* activated = WindowStack::Instance().HideWithoutNotice(&dialog);
@@ -97,31 +96,29 @@ void WindowSet::HideOverList(DialogWindow& dialog) {
 
 void WindowSet::WirePanel() {
     LinkPanel* panel = &Panel();
-    QObject::connect(panel, &LinkPanel::AddRequested, main_.get(),
-                     Guarded(this, &WindowSet::OnAddRequested));
-    QObject::connect(panel, &LinkPanel::EditRequested, main_.get(),
-                     Guarded(this, &WindowSet::OnEditRequested));
-    QObject::connect(panel, &LinkPanel::DeleteRequested, main_.get(),
-                     Guarded(this, &WindowSet::OnDeleteRequested));
-    QObject::connect(panel, &LinkPanel::NotFound, main_.get(),
-                     Guarded(this, &WindowSet::OnNotFound));
+    ConnectHandler(panel, &LinkPanel::AddRequested, main_.get(), this, &WindowSet::OnAddRequested);
+    ConnectHandler(panel, &LinkPanel::EditRequested, main_.get(), this,
+                   &WindowSet::OnEditRequested);
+    ConnectHandler(panel, &LinkPanel::DeleteRequested, main_.get(), this,
+                   &WindowSet::OnDeleteRequested);
+    ConnectHandler(panel, &LinkPanel::NotFound, main_.get(), this, &WindowSet::OnNotFound);
 }
 
 void WindowSet::WireDialogs() {
-    QObject::connect(editor_.get(), &LinkEditor::Submitted, editor_.get(),
-                     Guarded(this, &WindowSet::OnEditorSubmitted));
-    QObject::connect(editor_.get(), &LinkEditor::FieldsEmpty, fillIn_.get(),
-                     Guarded(this, &WindowSet::OnFieldsEmpty));
-    QObject::connect(editor_.get(), &LinkEditor::CloseClicked, editor_.get(),
-                     Guarded(this, &WindowSet::OnEditorClosed));
-    QObject::connect(fillIn_.get(), &FillInNotice::Acknowledged, fillIn_.get(),
-                     Guarded(this, &WindowSet::OnFillInAcknowledged));
-    QObject::connect(confirmation_.get(), &DeleteConfirmation::Confirmed, confirmation_.get(),
-                     Guarded(this, &WindowSet::OnDeleteConfirmed));
-    QObject::connect(confirmation_.get(), &DeleteConfirmation::Refused, confirmation_.get(),
-                     Guarded(this, &WindowSet::OnDeleteRefused));
-    QObject::connect(notFound_.get(), &NotFoundNotice::Acknowledged, notFound_.get(),
-                     Guarded(this, &WindowSet::OnNotFoundAcknowledged));
+    ConnectHandler(editor_.get(), &LinkEditor::Submitted, editor_.get(), this,
+                   &WindowSet::OnEditorSubmitted);
+    ConnectHandler(editor_.get(), &LinkEditor::FieldsEmpty, fillIn_.get(), this,
+                   &WindowSet::OnFieldsEmpty);
+    ConnectHandler(editor_.get(), &LinkEditor::CloseClicked, editor_.get(), this,
+                   &WindowSet::OnEditorClosed);
+    ConnectHandler(fillIn_.get(), &Notice::Acknowledged, fillIn_.get(), this,
+                   &WindowSet::OnFillInAcknowledged);
+    ConnectHandler(confirmation_.get(), &DeleteConfirmation::Confirmed, confirmation_.get(), this,
+                   &WindowSet::OnDeleteConfirmed);
+    ConnectHandler(confirmation_.get(), &DeleteConfirmation::Refused, confirmation_.get(), this,
+                   &WindowSet::OnDeleteRefused);
+    ConnectHandler(notFound_.get(), &Notice::Acknowledged, notFound_.get(), this,
+                   &WindowSet::OnNotFoundAcknowledged);
 }
 
 // ---- What the link panel asks for.

@@ -14,13 +14,12 @@ namespace trevalo::ui {
 
 class DeleteConfirmation;
 class DialogWindow;
-class FillInNotice;
 class FirstPaintWait;
 class KeyRepeat;
 class LinkEditor;
 class LinkPanel;
 class MainWindow;
-class NotFoundNotice;
+class Notice;
 
 class WindowSet final {
 public:
@@ -43,9 +42,9 @@ public:
     MainWindow& Main() { return *main_; }
     // The dialogs, created first when they do not exist yet.
     LinkEditor& Editor();
-    FillInNotice& FillIn();
+    Notice& FillIn();
     DeleteConfirmation& Confirmation();
-    NotFoundNotice& NotFound();
+    Notice& NotFound();
 
     // Whether the dialogs exist yet.
     bool DialogsCreated() const { return editor_ != nullptr; }
@@ -74,9 +73,9 @@ private:
     std::unique_ptr<KeyRepeat> keyRepeat_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<LinkEditor> editor_;
-    std::unique_ptr<FillInNotice> fillIn_;
+    std::unique_ptr<Notice> fillIn_;
     std::unique_ptr<DeleteConfirmation> confirmation_;
-    std::unique_ptr<NotFoundNotice> notFound_;
+    std::unique_ptr<Notice> notFound_;
     // Watches for the first paint and the first input while the dialogs do not exist.
     std::unique_ptr<FirstPaintWait> dialogsPending_;
 };

@@ -1,16 +1,16 @@
-// Build tool: draws skin artwork into PNG images for builds without Qt SVG, and into finished
+// Build tool: draws skin artwork into PNG images for builds without Qt SVG, and into prepared
 // skins for every build, with the same drawing code the program uses where Qt SVG is there, and
 // the program's icon into a Windows .ico file.
 //   trevalo_render_skins png ART.svg OUT_STEM SIZE...   SIZE "1.25x" (the SVG's own size times
 //                                                       1.25, rounded up) or "48px" (48 by 48);
 //                                                       writes OUT_STEM@SIZE.png for each
-//   trevalo_render_skins keyed ART.svg OUT_STEM SCALE... SCALE "1.25x"; writes the finished skin
+//   trevalo_render_skins keyed ART.svg OUT_STEM SCALE... SCALE "1.25x"; writes the prepared skin
 //                                                       OUT_STEM@SCALE.keyed (PreparedSkin.h)
 //   trevalo_render_skins ico ART.svg OUT.ico SIDE...    one square PNG entry per side (<= 256)
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -129,10 +129,11 @@ bool WriteIco(const QString& svg, const QString& out, const QStringList& sides) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs a GUI application; no display is used.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication application(argc, argv);
-    const QStringList args = QGuiApplication::arguments();
+    // Images and SVG are drawn without a window system: no GUI application, so that no platform
+    // plugin or theme is loaded (and none asks the session bus, which warns without a
+    // XDG_RUNTIME_DIR).
+    QCoreApplication application(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
     const QString mode = args.value(1);
     if (args.size() < 5 || (mode != QLatin1String("png") && mode != QLatin1String("keyed") &&
                             mode != QLatin1String("ico"))) {

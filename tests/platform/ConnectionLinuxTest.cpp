@@ -13,12 +13,16 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Shell.h"
+#include "test_support/EventWait.h"
 
 namespace trevalo::platform::test {
 namespace {
+
+using trevalo::test::WaitFor;
 
 const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kPath = QStringLiteral("/org/freedesktop/NetworkManager");
@@ -107,11 +111,20 @@ TEST(ConnectionLinuxTest, FollowsNetworkManagerAndFallsBackToTheRoutingTable) {
             {40, "connecting", routingTable},
             {99, "a state unknown to this program", routingTable},
         };
+        QObject context;
         for (const auto& c : cases) {
             manager.state = c.state;
             const int asked = manager.asked;
             EXPECT_EQ(shell->IsConnected(), c.connected) << c.name;
             EXPECT_EQ(manager.asked, asked + 1) << c.name;
+
+            // Asked without waiting: the answer comes from the event loop, after the call.
+            std::optional<bool> answer;
+            shell->CheckConnection(context, [&answer](bool connected) { answer = connected; });
+            EXPECT_FALSE(answer.has_value()) << c.name;
+            ASSERT_TRUE(WaitFor([&answer] { return answer.has_value(); })) << c.name;
+            EXPECT_EQ(*answer, c.connected) << c.name;
+            EXPECT_EQ(manager.asked, asked + 2) << c.name;
         }
         service.unregisterService(kService);
         service.unregisterObject(kPath);

@@ -1,28 +1,17 @@
-// Waiting in tests for what a started program or a queued signal does later, with the Qt event
-// loop running meanwhile so that process and timer events are delivered.
+// Waiting in tests until the programs a test started have ended and their ends were handled.
 #pragma once
 
 #include <sys/wait.h>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <cerrno>
 #include <functional>
 
+#include "test_support/EventWait.h"
+
 namespace trevalo::platform::test {
 
-// Runs the event loop until `done` holds or `ms` have passed; false when the time ran out.
-inline bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
+using trevalo::test::WaitFor;
 
 // True when this process has no child left, running or ended and not yet collected.
 inline bool NoChildProcesses() {
@@ -36,7 +25,7 @@ inline bool NoChildProcesses() {
 // the report is pending and the last pass of the event loop delivers it.
 inline bool WaitForStartedPrograms(
     const std::function<bool()>& done = [] { return true; }, int ms = 5000) {
-    const bool ended = WaitUntil([&] { return NoChildProcesses() && done(); }, ms);
+    const bool ended = WaitFor([&] { return NoChildProcesses() && done(); }, ms);
     QCoreApplication::processEvents();
     return ended;
 }

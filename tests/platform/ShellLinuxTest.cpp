@@ -98,7 +98,7 @@ protected:
         QDir::setCurrent(QString::fromStdString(work_.string()));
         shell_ = CreateSystemShell();
         shell_->SetFailureHandler([this](const ShellFailure& failure) {
-            failures_.push_back(app::Worded(failure).toStdString());
+            failures_.push_back(app::MessageFor(failure).toStdString());
         });
     }
     ~ShellLinuxTest() override {
@@ -147,7 +147,7 @@ protected:
     }
 
     bool WaitForCalls(std::size_t n) {
-        return WaitUntil([&] { return Calls().size() >= n; });
+        return WaitFor([&] { return Calls().size() >= n; });
     }
     // Waits until every program a stub stood for has ended and the shell has handled its end,
     // those started detached included: after that nothing more can happen.
@@ -266,7 +266,7 @@ TEST_F(ShellLinuxTest, ReportsTargetsTheOpenerCouldNotOpen) {
             Settle();
             EXPECT_TRUE(failures_.empty());
         } else {
-            ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+            ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
             Settle();
             EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
         }
@@ -275,7 +275,7 @@ TEST_F(ShellLinuxTest, ReportsTargetsTheOpenerCouldNotOpen) {
 
 TEST_F(ShellLinuxTest, ReportsAMissingOpener) {
     shell().ShellOpen(0, "file.txt");
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
     ASSERT_EQ(failures_.size(), 1u);
     EXPECT_NE(failures_[0].find("Не удалось открыть \"file.txt\""), std::string::npos);
     EXPECT_NE(failures_[0].find("xdg-open"), std::string::npos);
@@ -334,7 +334,7 @@ TEST_F(ShellLinuxTest, StartsProgramsAndScriptsThemselves) {
 
     // A compiled program, recognised by its header.
     shell().ShellOpen(0, "marker program");
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(work_ / "trevalo-marker.txt"); }));
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(work_ / "trevalo-marker.txt"); }));
     EXPECT_EQ(ReadBytes(work_ / "trevalo-marker.txt"), "0") << "no arguments are passed";
     Settle();
     EXPECT_TRUE(failures_.empty());
@@ -424,7 +424,7 @@ TEST_F(ShellLinuxTest, OnlyFilesNamedAndMadeAsProgramsStart) {
         shell().ShellOpen(0,
                           platform::EncodeCp1251(QString::fromStdString(c.name).toStdU16String()));
 
-        ASSERT_TRUE(WaitUntil([&] { return !Calls().empty() || fs::exists(marker); }))
+        ASSERT_TRUE(WaitFor([&] { return !Calls().empty() || fs::exists(marker); }))
             << "neither started nor handed to the opener";
         Settle();
         const auto calls = Calls();
@@ -446,7 +446,7 @@ TEST_F(ShellLinuxTest, ReportsAProgramThatCannotStart) {
     fs::permissions(work_ / "broken", fs::perms::owner_all);
     Stub("xdg-open");
     shell().ShellOpen(0, "broken");
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
     Settle();
     EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось запустить \"broken\"."});
     EXPECT_TRUE(Calls().empty()) << "handed to the opener";
@@ -472,7 +472,7 @@ TEST_F(ShellLinuxTest, RefusesTargetsTooLongToHandOn) {
         fs::remove(log_);
         shell().ShellOpen(0, c.target);
         if (c.refused) {
-            ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+            ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
             Settle();
             ASSERT_EQ(failures_.size(), 1u);
             EXPECT_NE(failures_[0].find("он длиннее, чем система позволяет передать программе"),
@@ -497,7 +497,7 @@ TEST_F(ShellLinuxTest, RefusesTargetsTooLongToHandOn) {
     QElapsedTimer timer;
     timer.start();
     shell().ShellOpen(0, huge);
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }, 60000));
     EXPECT_LT(timer.elapsed(), 1000);
     Settle();
     EXPECT_EQ(failures_,
@@ -602,7 +602,7 @@ TEST_F(ShellLinuxTest, ReportsDesktopFilesThatCannotStart) {
             fs::remove(log_);
             WriteBytes(file, "[Desktop Entry]\nType=Application\nName=Tool\n" + c.body);
             shell().ShellOpen(0, "tool.desktop");
-            EXPECT_TRUE(WaitUntil([&] { return !failures_.empty(); })) << "not reported";
+            EXPECT_TRUE(WaitFor([&] { return !failures_.empty(); })) << "not reported";
             Settle();
             EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
             EXPECT_TRUE(Calls().empty()) << "started: " << Calls()[0].program;
@@ -631,7 +631,7 @@ TEST_F(ShellLinuxTest, RefusesDesktopFilesTooLargeToBeEntries) {
         QElapsedTimer timer;
         timer.start();
         shell().ShellOpen(0, "tool.desktop");
-        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
         EXPECT_LT(timer.elapsed(), 1000);
         EXPECT_EQ(failures_, std::vector<std::string>{failed + "файл " + file.string() +
                                                       " слишком велик для описания программы."});
@@ -640,7 +640,7 @@ TEST_F(ShellLinuxTest, RefusesDesktopFilesTooLargeToBeEntries) {
         failures_.clear();
         WriteBytes(file, "[Desktop Entry]\nExec=app " + std::string(200 * 1024, 'a') + "\n");
         shell().ShellOpen(0, "tool.desktop");
-        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
         EXPECT_EQ(failures_, std::vector<std::string>{failed + "командная строка программы app "
                                                                "длиннее, чем позволяет система."});
     }
@@ -673,7 +673,7 @@ TEST_F(ShellLinuxTest, SaysWhenTheHomeOrWorkingFolderIsNotThere) {
         const UnsetEnv home("HOME");
         shell().OpenFixed(0, FixedTarget::Documents);
         shell().ShellOpen(0, "~/notes.txt");
-        ASSERT_TRUE(WaitUntil([&] { return failures_.size() == 2; }));
+        ASSERT_TRUE(WaitFor([&] { return failures_.size() == 2; }));
     }
     const std::string noHome = "не задана домашняя папка (переменная HOME).";
     EXPECT_EQ(failures_,
@@ -686,7 +686,7 @@ TEST_F(ShellLinuxTest, SaysWhenTheHomeOrWorkingFolderIsNotThere) {
     QDir::setCurrent(QString::fromStdString(gone.string()));
     fs::remove(gone);
     shell().OpenFixed(0, FixedTarget::WorkingDirectory);
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
     QDir::setCurrent(QString::fromStdString(work_.string()));
     EXPECT_EQ(failures_, std::vector<std::string>{"Не удалось открыть рабочую папку \"" +
                                                   gone.string() + "\": её удалили."});
@@ -810,7 +810,7 @@ protected:
     }
     // The last recorded call once `program` has been called.
     Call LaunchOf(const std::string& program) {
-        EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(WaitFor([&] {
             const auto calls = Calls();
             return !calls.empty() && calls.back().program == program;
         })) << "not started: "
@@ -903,7 +903,7 @@ TEST_F(ShellLinuxDefaultAppTest, ReportsWhenNoProgramCanBeStarted) {
         c.arrange();
         failures_.clear();
         shell().OpenFixed(0, c.target);
-        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }));
         Settle();
         EXPECT_EQ(failures_, std::vector<std::string>{c.expected});
     }

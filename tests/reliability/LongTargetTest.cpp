@@ -17,8 +17,8 @@
 namespace trevalo::reliability {
 namespace {
 
+using platform::test::WaitFor;
 using platform::test::WaitForStartedPrograms;
-using platform::test::WaitUntil;
 
 class LongTargetTest : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ protected:
         ::setenv("PATH", ((dir_.path() / "bin").string() + ":" + oldPath_).c_str(), 1);
         shell_ = platform::CreateSystemShell();
         shell_->SetFailureHandler([this](const platform::ShellFailure& failure) {
-            failures_.push_back(app::Worded(failure).toStdString());
+            failures_.push_back(app::MessageFor(failure).toStdString());
         });
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ TEST_F(LongTargetTest, OpensWhatTheSystemCanPassAndRefusesTheRest) {
             EXPECT_TRUE(failures_.empty());
             continue;
         }
-        ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }, 5000));
         ASSERT_TRUE(WaitForStartedPrograms());
         const std::string& message = failures_[0];
         EXPECT_LT(message.size(), 1000u);
@@ -94,7 +94,7 @@ TEST_F(LongTargetTest, OpensWhatTheSystemCanPassAndRefusesTheRest) {
 TEST_F(LongTargetTest, FailureMessagesShortenLongTargets) {
     WriteBytes(dir_.path() / "status", "2");
     shell_->ShellOpen(0, "/no/such/" + std::string(50'000, 'm') + "z");
-    ASSERT_TRUE(WaitUntil([&] { return !failures_.empty(); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !failures_.empty(); }, 5000));
     EXPECT_LT(failures_[0].size(), 1000u);
     EXPECT_NE(failures_[0].find("\"/no/such/mmm"), std::string::npos) << failures_[0];
     EXPECT_NE(failures_[0].find("mmz\": такого файла или папки нет."), std::string::npos)

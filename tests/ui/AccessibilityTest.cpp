@@ -10,9 +10,8 @@
 #include "UiFixture.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
@@ -88,7 +87,8 @@ TEST_F(AccessibilityTest, EveryWindowAndControlHasARoleARussianNameAndItsAction)
                   {"SpeedButton7", R::Button, "Internet Explorer", true},
                   {"menu", R::List, "Ссылки", false},
                   {"Edit", R::EditableText, "Поиск", false}});
-    // The open pill lies under the close pill while the list is open: neither seen nor listed.
+    // The open-list button lies under the close-list button while the list is open: neither seen
+    // nor listed.
     ExpectWindow(editor, R::Dialog, "Ссылка",
                  {{"SpeedButton1", R::Button, "Добавить ссылку", true},
                   {"SpeedButton2", R::Button, "Закрыть", true},
@@ -113,17 +113,17 @@ TEST_F(AccessibilityTest, EveryWindowAndControlHasARoleARussianNameAndItsAction)
                   {"SpeedButton1", R::Button, "Ok", true}});
 }
 
-// With the list closed, the open pill is the one a person sees, and the one listed.
-TEST_F(AccessibilityTest, OnlyThePillOnTopIsListed) {
+// With the list closed, the open-list button is the one a person sees, and the one listed.
+TEST_F(AccessibilityTest, OnlyTheListButtonOnTopIsListed) {
     QTest::mouseClick(Panel().CloseListPicture(), Qt::LeftButton);
     ASSERT_FALSE(Panel().CloseListPicture()->isVisible());
     QAccessibleInterface* frame = QAccessible::queryAccessibleInterface(mainWindow);
-    QStringList pills;
+    QStringList listButtons;
     for (int i = 0; i < frame->childCount(); ++i) {
         const QString name = frame->child(i)->object()->objectName();
-        if (name == u"Rbutton" || name == u"LButton") pills << name;
+        if (name == u"Rbutton" || name == u"LButton") listButtons << name;
     }
-    EXPECT_EQ(pills, QStringList{QStringLiteral("Rbutton")});
+    EXPECT_EQ(listButtons, QStringList{QStringLiteral("Rbutton")});
 }
 
 // The list reads its links by name, without the spaces and the target stored after it.

@@ -118,7 +118,7 @@ TEST_F(ErrorHandlerTest, AnExceptionLeavingAHandlerIsShownAndTheProgramGoesOn) {
     // Also from a handler that is not one of the program's (here a timer's), which reaches the
     // application's notify.
     QTimer::singleShot(0, &widget, [] { throw std::logic_error("I/O error 103"); });
-    EXPECT_TRUE(QTest::qWaitFor([this] { return errors.size() == 3; }, 2000));
+    EXPECT_TRUE(WaitFor([this] { return errors.size() == 3; }, 2000));
     EXPECT_EQ(errors.back().text, QStringLiteral("I/O error 103."));
 }
 

@@ -87,7 +87,7 @@ TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
     for (const auto& [what, input, result, hint] : cases) {
         SCOPED_TRACE(what);
         QToolTip::hideText();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        ASSERT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }, 2000));
         field.clear();
         input();
         if (!result.isNull()) {

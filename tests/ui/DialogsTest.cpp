@@ -13,9 +13,8 @@
 #include "ui/common/Picture.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
@@ -354,7 +353,7 @@ TEST_F(DialogsTest, DraggingTheEditorBySkinKeepsTheGrabbedPointUnderTheCursor) {
     EXPECT_TRUE(Editor().Dragging());
     for (const QPoint cursor : {QPoint(900, 700), QPoint(-300, -100)}) {
         QCursor::setPos(cursor);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->pos() == cursor - grab; }, 2000));
+        EXPECT_TRUE(WaitFor([&] { return editor->pos() == cursor - grab; }, 2000));
     }
     QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(Editor().Dragging());
@@ -382,7 +381,7 @@ TEST_F(DialogsTest, TheEditorOpensWholeOnTheScreenWhereverItWasLeft) {
         QCursor::setPos(editor->pos() + grab);
         QTest::mousePress(Editor().Skin(), Qt::LeftButton, {}, grab);
         QCursor::setPos(c.left + grab);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->pos() == c.left; }, 2000));
+        ASSERT_TRUE(WaitFor([&] { return editor->pos() == c.left; }, 2000));
         QTest::mouseRelease(Editor().Skin(), Qt::LeftButton, {}, grab);
         ASSERT_EQ(editor->pos(), c.left);
         QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);

@@ -16,9 +16,8 @@
 #include "ui/common/KeyRepeat.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
@@ -211,7 +210,7 @@ TEST_F(KeyboardTest, TheEditorOpensWithTheFocusInTheNameField) {
 // does what a click does; the list and the search field keep their Tab between them.
 TEST_F(KeyboardTest, TabReachesEveryControlOfTheMainWindowInVisibleOrder) {
     Active(mainWindow);
-    // Closed by the keyboard: the focus goes from the close pill to the open pill.
+    // Closed by the keyboard: the focus goes from the close-list button to the open-list button.
     Panel().CloseListPicture()->setFocus(Qt::TabFocusReason);
     Key(Qt::Key_Return);
     EXPECT_FALSE(Panel().CloseListPicture()->isVisible());
@@ -229,7 +228,8 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfTheMainWindowInVisibleOrder) {
     EXPECT_EQ(FocusName(), QStringLiteral("Image2"));
     Key(Qt::Key_Tab);
 
-    // Opened by Space on the pill: the list and the search field join the chain after it.
+    // Opened by Space on the open-list button: the list and the search field join the chain after
+    // it.
     Key(Qt::Key_Space);
     EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
     EXPECT_EQ(FocusName(), QStringLiteral("LButton"));
@@ -305,14 +305,16 @@ TEST_F(KeyboardTest, HeldEnterLaunchesOnceOnItsFinalRelease) {
         Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + (repeat % 3));
     }
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 50);
-    QTest::qWait(200);
+    // The final release is held back until the repeat's gap has passed, then delivered.
+    ASSERT_TRUE(WaitFor([this] { return !Opened().empty(); }));
     EXPECT_EQ(Opened(), std::vector<std::string>{"https://news.example"});
 
     Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + 400);
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 480);
     Stamped(list, QEvent::KeyPress, Qt::Key_Return, ms + 560);
     Stamped(list, QEvent::KeyRelease, Qt::Key_Return, ms + 640);
-    QTRY_COMPARE(shell.opened.size(), std::size_t{3});
+    ASSERT_TRUE(WaitFor([this] { return shell.opened.size() >= 3; }));
+    EXPECT_EQ(shell.opened.size(), std::size_t{3});
 }
 
 // Keys typed right after a key that shows a window, sooner than the hold of its release and

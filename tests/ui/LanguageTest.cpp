@@ -11,9 +11,8 @@
 #include "UiFixture.h"
 #include "app/Translation.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/MainWindow.h"
 
 namespace trevalo::test {

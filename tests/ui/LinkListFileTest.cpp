@@ -13,9 +13,8 @@
 #include "ui/common/Skin.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
@@ -54,8 +53,10 @@ TEST_F(LinkListFileTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
     mainWindow->installEventFilter(&recorder);
     QObject::connect(Panel().List()->model(), &QAbstractItemModel::modelReset, &recorder,
                      [&order] { order.push_back("read"); });
-    ASSERT_TRUE(QTest::qWaitFor(
+    ASSERT_TRUE(WaitFor(
         [&order] { return std::find(order.begin(), order.end(), "read") != order.end(); }, 5000));
+    // No event announces a second read that should not come: a short run of the loop gives one
+    // the chance to show.
     QTest::qWait(50);
     mainWindow->removeEventFilter(&recorder);
     ASSERT_GE(order.size(), 2u);
@@ -138,7 +139,7 @@ TEST_F(LinkListFileTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsThe
 TEST_F(LinkListFileTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwnWindow) {
     Start();
     auto waitForFocus = [](QWidget* window) {
-        return QTest::qWaitFor(
+        return WaitFor(
             [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
     };
     ASSERT_TRUE(waitForFocus(mainWindow));

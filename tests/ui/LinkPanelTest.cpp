@@ -1,4 +1,4 @@
-// The link panel as a user drives it: the pills that slide the list, launching, the list's keys,
+// The link panel as a user drives it: the buttons that slide the list, launching, the list's keys,
 // the editor's openers, the delete button, the search field and the type-ahead.
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -16,7 +16,7 @@
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
@@ -56,14 +56,14 @@ TEST_F(LinkPanelTest, TheOtherPictureReversesASlideFromWhereItIs) {
 TEST_F(LinkPanelTest, ADoubleClickOnTheOpenOrCloseListPictureIsOneClick) {
     Start();
     QWindow* window = mainWindow->windowHandle();
-    const QPoint pill = Panel().OpenListPicture()->geometry().center();
-    QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
+    const QPoint button = Panel().OpenListPicture()->geometry().center();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, button);
     EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
     EXPECT_TRUE(Panel().SearchField()->isEnabled());
     Slide();
     EXPECT_EQ(Panel().ListWidth(), 200);
 
-    QTest::mouseDClick(window, Qt::LeftButton, {}, pill);
+    QTest::mouseDClick(window, Qt::LeftButton, {}, button);
     EXPECT_TRUE(Panel().CloseListPicture()->isHidden());
     EXPECT_FALSE(Panel().SearchField()->isEnabled());
     Slide();

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "test_support/EventWait.h"
 #include "ui/common/Skin.h"
 #include "ui/common/SkinnedWindow.h"
 #include "ui/main/EntryListModel.h"
@@ -74,7 +75,7 @@ TEST_F(ListSlideTest, OpeningAnOpenListStopsOnTheFirstTick) {
 TEST_F(ListSlideTest, TheTimerDrivesTheSlide) {
     slide.SetWidth(0);
     slide.Open();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !Timer().isActive(); }, 5000));
+    EXPECT_TRUE(WaitFor([this] { return !Timer().isActive(); }, 5000));
     EXPECT_EQ(slide.Width(), 200);
 }
 

@@ -17,9 +17,8 @@
 #include "ui/common/Picture.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
@@ -303,8 +302,7 @@ TEST_F(MainWindowTest, DraggingTheSkinKeepsTheGrabbedPointUnderTheCursor) {
     // Far off the screen is allowed. The drag's timer follows the cursor.
     for (const QPoint cursor : {QPoint(900, 700), QPoint(-500, -400)}) {
         QCursor::setPos(cursor);
-        EXPECT_TRUE(
-            QTest::qWaitFor([&] { return mainWindow->pos() == cursor - QPoint(60, 300); }, 2000))
+        EXPECT_TRUE(WaitFor([&] { return mainWindow->pos() == cursor - QPoint(60, 300); }, 2000))
             << mainWindow->pos().x() << "," << mainWindow->pos().y();
     }
     QTest::mouseRelease(Main().Skin(), Qt::LeftButton, {}, QPoint(5, 5));

@@ -166,8 +166,8 @@ int PixelsApart(const QImage& one, const QImage& other) {
 }
 
 // Every skin at every scale the build finishes it at (assets/CMakeLists.txt) comes from the
-// finished image, and that image is what drawing the artwork and keying it gives.
-TEST(PreparedSkinTest, AFinishedSkinIsTheArtworkDrawnAndKeyed) {
+// prepared image, and that image is what drawing the artwork and keying it gives.
+TEST(PreparedSkinTest, APreparedSkinIsTheArtworkDrawnAndKeyed) {
     const std::pair<const char*, QSize> skins[] = {
         {"main-window", {400, 383}},      {"link-editor", {299, 188}},
         {"fill-in-notice", {227, 129}},   {"delete-confirmation", {240, 129}},

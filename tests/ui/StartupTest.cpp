@@ -74,7 +74,7 @@ TEST_F(StartupTest, TheDialogsAreMadeAfterTheMainWindowsFirstPaint) {
     } recorder;
     recorder.log = &dialogsAtPaint;
     mainWindow->installEventFilter(&recorder);
-    ASSERT_TRUE(QTest::qWaitFor([] { return DialogCount() == 4; }, 5000))
+    ASSERT_TRUE(WaitFor([] { return DialogCount() == 4; }, 5000))
         << "the dialogs were not made after the first paint";
     mainWindow->removeEventFilter(&recorder);
     ASSERT_FALSE(dialogsAtPaint.empty());
@@ -92,7 +92,7 @@ TEST_F(StartupTest, InputBeforeTheDialogsExistIsHandledAfterThemInItsOrder) {
     ASSERT_EQ(DialogCount(), 0);
     PostKey(Panel().List(), Qt::Key_Insert);
     PostClick(Panel().DeleteLinkButton());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return windows->Confirmation().isVisible(); }, 5000));
+    ASSERT_TRUE(WaitFor([this] { return windows->Confirmation().isVisible(); }, 5000));
 
     auto& stack = ui::WindowStack::Instance();
     EXPECT_TRUE(windows->Editor().isVisible());

@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -9,9 +10,8 @@
 #include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/DeleteConfirmation.h"
-#include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
-#include "ui/dialogs/NotFoundNotice.h"
+#include "ui/dialogs/Notice.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/MainWindow.h"
 
@@ -39,7 +39,7 @@ void UiTest::Start() {
     TakeWindows();
     QSignalSpy read(Panel().List()->model(), &QAbstractItemModel::modelReset);
     ui::RunHandler([this] { windows->ShowMainWindow(); });
-    if (!QTest::qWaitFor([&read] { return read.count() > 0; }, 5000))
+    if (!WaitFor([&read] { return read.count() > 0; }, 5000))
         ADD_FAILURE() << "the list was not read after the main window's first paint";
 }
 
@@ -71,13 +71,20 @@ std::vector<int> UiTest::Slide(const std::function<void(int width)>& atTick) {
     std::vector<int> widths;
     QTimer* timer = Panel().SlideTimer();
     // Connected after the slide's own handler, so each call sees the tick's width.
-    QObject recorder;
-    QObject::connect(timer, &QTimer::timeout, &recorder, [&] {
+    // The loop ends on the tick that stops the timer, so no time passes beyond the slide's own.
+    QEventLoop loop;
+    QObject::connect(timer, &QTimer::timeout, &loop, [&] {
         widths.push_back(Panel().ListWidth());
         if (atTick) atTick(widths.back());
+        if (!timer->isActive()) loop.quit();
     });
-    if (!QTest::qWaitFor([timer] { return !timer->isActive(); }, 10000))
-        ADD_FAILURE() << "the slide did not stop";
+    bool timedOut = false;
+    QTimer::singleShot(10000, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    if (timer->isActive()) loop.exec();
+    if (timedOut) ADD_FAILURE() << "the slide did not stop";
     return widths;
 }
 
@@ -87,8 +94,8 @@ app::Application& UiTest::App() {
 
 std::string UiTest::Cp(const char* utf8) {
     const QString text = QString::fromUtf8(utf8);
-    return trevalo::test::Cp(std::u16string_view(
-        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    return trevalo::test::Cp(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                 static_cast<std::size_t>(text.size())));
 }
 
 std::string UiTest::Entry(const char* name, const char* target) {
@@ -112,7 +119,7 @@ void UiTest::WriteList(const std::vector<std::string>& entries) {
 void UiTest::ClickIntoMainWindow() {
     QTest::mouseClick(Main().Skin(), Qt::LeftButton, {}, QPoint(100, 300));
     mainWindow->activateWindow();
-    if (!QTest::qWaitFor([this] { return qApp->focusWindow() == mainWindow->windowHandle(); }))
+    if (!WaitFor([this] { return qApp->focusWindow() == mainWindow->windowHandle(); }))
         ADD_FAILURE() << "the main window did not get the focus";
 }
 

@@ -15,6 +15,7 @@
 
 #include "Drivers.h"
 #include "app/Application.h"
+#include "test_support/EventWait.h"
 #include "test_support/RecordingShell.h"
 #include "test_support/TempDir.h"
 #include "ui/WindowSet.h"
@@ -90,9 +91,9 @@ protected:
     // The windows, once started.
     ui::MainWindow* mainWindow = nullptr;
     ui::LinkEditor* editor = nullptr;
-    ui::FillInNotice* fillInNotice = nullptr;
+    ui::Notice* fillInNotice = nullptr;
     ui::DeleteConfirmation* confirmation = nullptr;
-    ui::NotFoundNotice* notFoundNotice = nullptr;
+    ui::Notice* notFoundNotice = nullptr;
 
 private:
     void TakeWindows();

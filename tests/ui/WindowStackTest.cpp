@@ -77,5 +77,29 @@ TEST_F(WindowStackTest, ADestroyedWindowIsForgotten) {
     EXPECT_EQ(log, std::vector<CountingWindow*>{&a});
 }
 
+// An activation the program asked for wins over the window system's other reports until it is a
+// second old: a window manager may refuse it, and then the reports count again.
+TEST_F(WindowStackTest, TheWindowSystemsOtherReportsCountOnceARequestIsASecondOld) {
+    qint64 now = 0;
+    stack.SetClock([&now] { return now; });
+    struct SteadyClockAgain {
+        WindowStack& stack;
+        ~SteadyClockAgain() { stack.SetClock({}); }
+    } steadyAgain{stack};
+    stack.Show(&a);
+    stack.Show(&b);
+    log.clear();
+
+    now += 999;
+    stack.FocusMovedTo(a.windowHandle());
+    EXPECT_EQ(stack.Active(), &b);
+    EXPECT_TRUE(log.empty());
+
+    now += 1;
+    stack.FocusMovedTo(a.windowHandle());
+    EXPECT_EQ(stack.Active(), &a);
+    EXPECT_EQ(log, std::vector<CountingWindow*>{&a});
+}
+
 }  // namespace
 }  // namespace trevalo::test

@@ -12,8 +12,8 @@
 namespace trevalo::ui {
 namespace {
 
-// A picture button that another one, stacked above it, covers whole (the open-list pill under the
-// close-list pill) can be neither seen nor pressed.
+// A picture button that another one, stacked above it, covers whole (the open-list button under the
+// close-list button) can be neither seen nor pressed.
 bool Covered(const QWidget& window, const QWidget& child) {
     const QObjectList& siblings = window.children();
     for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(&child)) + 1; i < siblings.size();
@@ -36,9 +36,7 @@ bool Exposed(const QWidget& window, const QWidget& child) {
 class WindowInterface final : public QAccessibleWidget {
 public:
     explicit WindowInterface(SkinnedWindow* window)
-        : QAccessibleWidget(window, window->inherits("trevalo::ui::DialogWindow")
-                                        ? QAccessible::Dialog
-                                        : QAccessible::Window) {}
+        : QAccessibleWidget(window, window->AccessibleRole()) {}
 
     int childCount() const override { return static_cast<int>(Children().size()); }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "Handlers.h"
 #include "platform/Cp1251.h"
 
 namespace trevalo::ui {
@@ -50,9 +51,9 @@ AnsiLineEdit::AnsiLineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setValidator(new AnsiValidator([this] { OnRefused(); }, this));
     FollowLength();
-    connect(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
+    ConnectHandler(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
     // Only the program changes a read-only text: the shortened one is then gone.
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    ConnectHandler(this, &QLineEdit::textChanged, this, [this] {
         if (!settingBytes_) DropShortened();
     });
 }
@@ -106,15 +107,12 @@ QString AnsiLineEdit::RefusedHint() {
     return tr("Эти символы нельзя сохранить в списке ссылок");
 }
 
-// "из 21 символа", "из 5 символов": after "из" the count takes one of two forms. Only texts
-// longer than LongestShown are shortened, so a language with the one form for a single thing
-// needs only its other one.
+// The count's plural forms come from the translation, the Russian one included ("из 21
+// символа", "из 5 символов").
 QString AnsiLineEdit::ShortenedHint(std::size_t length) {
-    const bool one = length % 10 == 1 && length % 100 != 11;
-    return tr("Показаны начало и конец текста из %1 %2; изменить его здесь нельзя")
-        .arg(length)
-        .arg(one ? tr("символа", "after a count ending in 1, except 11")
-                 : tr("символов", "after any other count"));
+    //: Only texts longer than 32768 characters are shortened.
+    return tr("Показаны начало и конец текста из %n символов; изменить его здесь нельзя", "",
+              static_cast<int>(std::min<std::size_t>(length, std::numeric_limits<int>::max())));
 }
 
 // Typed or pasted characters vanished: say why, at the field.

@@ -23,9 +23,9 @@ bool CompositorMovesWindows() {
 
 WindowDrag::WindowDrag(QWidget& window, Picture& skin, const char* timerName)
     : QObject(&window), window_(window), timer_(MakeFastTimer(&window, timerName)) {
-    connect(&skin, &Picture::MouseDown, this, Guarded(this, &WindowDrag::Begin));
-    connect(&skin, &Picture::MouseUp, this, Guarded(this, &WindowDrag::End));
-    connect(timer_, &QTimer::timeout, this, Guarded(this, &WindowDrag::FollowCursor));
+    ConnectHandler(&skin, &Picture::MouseDown, this, &WindowDrag::Begin);
+    ConnectHandler(&skin, &Picture::MouseUp, this, &WindowDrag::End);
+    ConnectHandler(timer_, &QTimer::timeout, this, &WindowDrag::FollowCursor);
 }
 
 bool WindowDrag::IsActive() const {

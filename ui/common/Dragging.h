@@ -21,8 +21,6 @@ public:
     WindowDrag(QWidget& window, Picture& skin, const char* timerName);
 
     bool IsActive() const;
-    // Where the cursor holds the window, from the window's top left corner.
-    QPoint Offset() const { return offset_; }
     // Moves the window so that the held point is under the cursor; the timer calls it while the
     // button is down. The window may go partly or wholly off the screen.
     void FollowCursor();

@@ -4,8 +4,10 @@
 // be skipped and what they hold (events, guarded pointers) would leak.
 #pragma once
 
+#include <QObject>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace trevalo::ui {
@@ -24,6 +26,45 @@ auto Guarded(Self* self, void (Owner::*handler)(Params...)) {
     return [self, handler](Params... args) {
         RunHandler([&] { (self->*handler)(std::forward<Params>(args)...); });
     };
+}
+
+// The program's signals reach its code only through these, never through a bare connect (a test
+// checks ui/ and app/ for one), so that no handler misses RunHandler.
+
+// `handler` of `self`, which is also the connection's context.
+template <typename Sender, typename Signal, typename Self, typename Owner, typename... Params>
+QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, Self* self,
+                                       void (Owner::*handler)(Params...)) {
+    return QObject::connect(sender, signal, self, Guarded(self, handler));
+}
+
+// `handler` of `self` (no QObject itself), for as long as `context` lives.
+template <typename Sender, typename Signal, typename Self, typename Owner, typename... Params>
+QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, const QObject* context,
+                                       Self* self, void (Owner::*handler)(Params...)) {
+    return QObject::connect(sender, signal, context, Guarded(self, handler));
+}
+
+// A callable, given all of the signal's arguments or none, for as long as `context` lives.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, const QObject* context,
+                                       Handler handler) {
+    return QObject::connect(
+        sender, signal, context, [handler = std::move(handler)](const auto&... args) {
+            RunHandler([&] {
+                if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+                    handler(args...);
+                else
+                    handler();
+            });
+        });
+}
+
+// One signal passing another on: no code of the program runs in between.
+template <typename Sender, typename Signal, typename Receiver, typename ReceiverSignal>
+QMetaObject::Connection ForwardSignal(Sender* sender, Signal signal, Receiver* receiver,
+                                      ReceiverSignal receiverSignal) {
+    return QObject::connect(sender, signal, receiver, receiverSignal);
 }
 
 }  // namespace trevalo::ui

@@ -8,6 +8,8 @@
 #include "SkinnedWindow.h"
 #include "WindowStack.h"
 
+#include "Handlers.h"
+
 namespace trevalo::ui {
 namespace {
 
@@ -39,7 +41,7 @@ SkinnedWindow* OwnWindowWithHandle(QObject* watched) {
 KeyRepeat::KeyRepeat(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
     timer_.setInterval(HoldMs);
-    connect(&timer_, &QTimer::timeout, this, &KeyRepeat::Deliver);
+    ConnectHandler(&timer_, &QTimer::timeout, this, &KeyRepeat::Deliver);
 }
 
 KeyRepeat::~KeyRepeat() = default;

@@ -1,4 +1,4 @@
-// The file format of skins finished at build time, written by the build's renderer and read back
+// The file format of skins prepared at build time, written by the build's renderer and read back
 // when a window is shown.
 #include "PreparedSkin.h"
 

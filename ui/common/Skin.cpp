@@ -44,7 +44,7 @@ QImage KeyedSkin(QImage image) {
 QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr) {
     const QSize device(static_cast<int>(std::ceil(logicalSize.width() * dpr)),
                        static_cast<int>(std::ceil(logicalSize.height() * dpr)));
-    // Finished at build time for the artwork's own size at the usual scales; drawn otherwise.
+    // Prepared at build time for the artwork's own size at the usual scales; drawn otherwise.
     QImage image = PreparedSkin(resource, dpr, device);
     if (image.isNull()) image = KeyedSkin(DrawSkinArtwork(resource, device));
     image.setDevicePixelRatio(dpr);

@@ -17,7 +17,7 @@ inline const QColor KeyGreen{0, 128, 0};
 // under half coverage, and any painted in the key colour itself, become fully transparent; the
 // rest are drawn fully opaque in their own (un-premultiplied) colour, so edges carry no key-green
 // fringe. The image, premultiplied ARGB32, carries `dpr` as its device pixel ratio. An unknown
-// resource renders nothing. A skin finished at build time for that size (PreparedSkin.h) is
+// resource renders nothing. A skin prepared at build time for that size (PreparedSkin.h) is
 // taken as it is.
 QImage RenderSkin(const QString& resource, QSize logicalSize, qreal dpr);
 

@@ -5,6 +5,7 @@
 // included).
 #pragma once
 
+#include <QAccessible>
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
@@ -20,6 +21,9 @@ public:
     // Activation came to this window from another window of the program, or it is the program's
     // first activation (see WindowStack).
     virtual void OnActivatedFromOwnWindow() {}
+
+    // The role assistive technology is told for the window.
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::Window; }
 
     // Rebuilds the window's shape from its children at once; needed only after changing a
     // child's mask, which sends no event.

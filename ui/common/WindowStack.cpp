@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 
 #include "Handlers.h"
 #include "SkinnedWindow.h"
@@ -28,8 +29,8 @@ class WindowStackWatcher final : public QObject {
 public:
     explicit WindowStackWatcher(WindowStack& stack) : QObject(qApp), stack_(stack) {
         qApp->installEventFilter(this);
-        connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                [this](QWindow* focus) { stack_.FocusMovedTo(focus); });
+        ConnectHandler(qApp, &QGuiApplication::focusWindowChanged, this,
+                       [this](QWindow* focus) { stack_.FocusMovedTo(focus); });
     }
 
 protected:
@@ -77,11 +78,22 @@ SkinnedWindow* WindowStack::Topmost() const {
     return nullptr;
 }
 
+void WindowStack::SetClock(Clock clock) {
+    clock_ = std::move(clock);
+}
+
+qint64 WindowStack::Now() const {
+    if (clock_) return clock_();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 void WindowStack::RequestActivation(SkinnedWindow* window) {
     window->raise();
     window->activateWindow();
     pending_ = window;
-    pendingSince_.start();
+    pendingSince_ = Now();
 }
 
 void WindowStack::Show(SkinnedWindow* window) {
@@ -140,7 +152,7 @@ void WindowStack::FocusMovedTo(const QWindow* focus) {
 void WindowStack::WindowSystemActivated(SkinnedWindow* window) {
     if (pending_) {
         const bool stale = pending_ != window;
-        if (!stale || pendingSince_.elapsed() >= PendingActivationMs) pending_ = nullptr;
+        if (!stale || Now() - pendingSince_ >= PendingActivationMs) pending_ = nullptr;
         if (!stale) return;
         if (pending_) return;
     }

@@ -1,12 +1,12 @@
 // The program's own account of which of its windows is on top and which is active. Qt leaves the
 // order of activation to the window manager; the windows here rely on it being immediate:
 // showing a window activates it, hiding the active window activates the topmost remaining one
-// before the hide returns, and a window learns when activation came to it from another window of
+// before hide() returns, and a window learns when activation came to it from another window of
 // the program (not from another application).
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
+#include <functional>
 #include <vector>
 
 class QWindow;
@@ -30,7 +30,7 @@ public:
     void Hide(SkinnedWindow* window);
     // Hides `window` as Hide does, but the window activated in its place is not told (its
     // OnActivatedFromOwnWindow does not run): the caller, which knows why `window` went, acts for
-    // it. Returns that window, or null when the hide activated none.
+    // it. Returns that window, or null when hide() activated none.
     SkinnedWindow* HideWithoutNotice(SkinnedWindow* window);
 
     // Activation has come to `window`: by Show or Hide, by a click into it, or by the window
@@ -46,6 +46,11 @@ public:
     void FocusMovedTo(const QWindow* focus);
 
     SkinnedWindow* Active() const { return active_; }
+
+    // Milliseconds on a steady clock, which tells how old a requested activation is; a null
+    // clock sets the steady clock back.
+    using Clock = std::function<qint64()>;
+    void SetClock(Clock clock);
     SkinnedWindow* Topmost() const;
 
 private:
@@ -54,6 +59,7 @@ private:
     void Watch();
     void RaiseInOrder(SkinnedWindow* window);
     void RequestActivation(SkinnedWindow* window);
+    qint64 Now() const;
     // False when `window` was already the active one.
     bool MakeActive(SkinnedWindow* window);
     void WindowSystemActivated(SkinnedWindow* window);
@@ -63,7 +69,8 @@ private:
     // An activation this program asked the window system for and already accounted for; the
     // window system's own reports before it arrives are stale.
     QPointer<SkinnedWindow> pending_;
-    QElapsedTimer pendingSince_;
+    qint64 pendingSince_ = 0;
+    Clock clock_;
     QPointer<QObject> watcher_;
 };
 

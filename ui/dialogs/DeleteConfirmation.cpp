@@ -2,6 +2,7 @@
 #include "DeleteConfirmation.h"
 
 #include "ui/common/FlatButton.h"
+#include "ui/common/Handlers.h"
 
 namespace trevalo::ui {
 
@@ -10,12 +11,13 @@ DeleteConfirmation::DeleteConfirmation() : DialogWindow(QSize(235, 124), QPoint(
     setWindowTitle(tr("Подтверждение"));
     CentreOnDesktopWhenFirstShown();
     AddSkin(QStringLiteral(":/skins/delete-confirmation.svg"), QSize(240, 129), false);
-    AddCaption(tr("Information"), {10, 16});
-    AddMessage({tr("Вы действительно хотите"), tr("удалить выделенную"), tr("закладку")}, {50, 43});
+    AddCaption({10, 16});
+    //: Shown in three short lines, broken where the line breaks are; each must fit the window.
+    AddMessage(tr("Вы действительно хотите\nудалить выделенную\nзакладку").split(u'\n'), {50, 43});
     yesButton_ = AddButton("SpeedButton1", tr("Да"), {64, 88, 49, 17});
     noButton_ = AddButton("SpeedButton2", tr("Нет"), {128, 88, 49, 17});
-    connect(yesButton_, &FlatButton::clicked, this, &DeleteConfirmation::Confirmed);
-    connect(noButton_, &FlatButton::clicked, this, &DeleteConfirmation::Refused);
+    ForwardSignal(yesButton_, &FlatButton::clicked, this, &DeleteConfirmation::Confirmed);
+    ForwardSignal(noButton_, &FlatButton::clicked, this, &DeleteConfirmation::Refused);
 }
 
 void DeleteConfirmation::Dismiss() {

@@ -46,8 +46,9 @@ void DialogWindow::Open() {
     WindowStack::Instance().Show(this);
 }
 
-QLabel* DialogWindow::AddCaption(const QString& text, QPoint baseline) {
-    auto* caption = new SkinText(text, this);
+QLabel* DialogWindow::AddCaption(QPoint baseline) {
+    //: The title bar caption of the notices and the delete confirmation.
+    auto* caption = new SkinText(tr("Information"), this);
     caption->setObjectName(QStringLiteral("Caption"));
     QFont font = UiFont(QStringLiteral("DejaVu Sans"), 12);
     font.setBold(true);

@@ -28,6 +28,8 @@ public:
     // first control.
     void Open();
 
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Dialog; }
+
 protected:
     // Reports the "no" answer through the same signal as the control that gives it.
     virtual void Dismiss() = 0;
@@ -40,8 +42,8 @@ protected:
     // The skin picture at 0,0 (a notice's skin takes no mouse events).
     Picture* AddSkin(const QString& resource, QSize size, bool takesMouse);
     FlatButton* AddButton(const char* objectName, const QString& caption, QRect geometry);
-    // A notice's caption in its title bar, white and bold, standing on `baseline`.
-    QLabel* AddCaption(const QString& text, QPoint baseline);
+    // A notice's caption "Information" in its title bar, white and bold, standing on `baseline`.
+    QLabel* AddCaption(QPoint baseline);
     // A notice's message, in the skin's face and colour, one line each, the first standing on
     // `firstBaseline`. Screen readers read it as one sentence.
     QLabel* AddMessage(const QStringList& lines, QPoint firstBaseline);

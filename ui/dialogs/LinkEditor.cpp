@@ -56,10 +56,9 @@ LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
 
     new WindowDrag(*this, *skin_, "Timer1");
 
-    connect(actionButton_, &FlatButton::clicked, this, Guarded(this, &LinkEditor::Submit));
-    connect(closeButton_, &FlatButton::clicked, this, &LinkEditor::CloseClicked);
-    connect(addressField_, &QLineEdit::textEdited, this,
-            Guarded(this, &LinkEditor::OnAddressEdited));
+    ConnectHandler(actionButton_, &FlatButton::clicked, this, &LinkEditor::Submit);
+    ForwardSignal(closeButton_, &FlatButton::clicked, this, &LinkEditor::CloseClicked);
+    ConnectHandler(addressField_, &QLineEdit::textEdited, this, &LinkEditor::OnAddressEdited);
     nameField_->installEventFilter(this);
     addressField_->installEventFilter(this);
 }

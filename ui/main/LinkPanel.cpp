@@ -22,24 +22,19 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
       slide_(std::make_unique<ListSlide>(*controls_.list, window)),
       listFile_(std::make_unique<LinkListFile>(*controls_.model, window)) {
     const LinkPanelControls& c = controls_;
-    connect(c.openListPicture, &Picture::Click, this, Guarded(this, &LinkPanel::OnOpenListClicked));
-    connect(c.closeListPicture, &Picture::Click, this,
-            Guarded(this, &LinkPanel::OnCloseListClicked));
-    connect(c.list, &LinkListView::DoubleClicked, this,
-            Guarded(this, &LinkPanel::OnListDoubleClicked));
-    connect(c.list, &LinkListView::KeyPressed, this, Guarded(this, &LinkPanel::OnListKeyPressed));
-    connect(c.list, &LinkListView::KeyReleased, this, Guarded(this, &LinkPanel::OnListKeyReleased));
-    connect(c.list, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
-    connect(c.deleteLinkButton, &FlatButton::clicked, this,
-            Guarded(this, &LinkPanel::OnDeleteLinkClicked));
-    connect(c.editLinkButton, &FlatButton::clicked, this,
-            Guarded(this, &LinkPanel::OnEditLinkClicked));
-    connect(c.addLinkPicture, &Picture::MouseDown, this,
-            Guarded(this, &LinkPanel::OnAddLinkPressed));
-    connect(c.addLinkPicture, &Picture::MouseUp, this,
-            Guarded(this, &LinkPanel::OnAddLinkReleased));
-    connect(c.searchField, &QLineEdit::textChanged, this,
-            Guarded(this, &LinkPanel::OnSearchChanged));
+    listFocusPolicy_ = c.list->focusPolicy();
+    UpdateTabStops();
+    ConnectHandler(c.openListPicture, &Picture::Click, this, &LinkPanel::OnOpenListClicked);
+    ConnectHandler(c.closeListPicture, &Picture::Click, this, &LinkPanel::OnCloseListClicked);
+    ConnectHandler(c.list, &LinkListView::DoubleClicked, this, &LinkPanel::OnListDoubleClicked);
+    ConnectHandler(c.list, &LinkListView::KeyPressed, this, &LinkPanel::OnListKeyPressed);
+    ConnectHandler(c.list, &LinkListView::KeyReleased, this, &LinkPanel::OnListKeyReleased);
+    ConnectHandler(c.list, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
+    ConnectHandler(c.deleteLinkButton, &FlatButton::clicked, this, &LinkPanel::OnDeleteLinkClicked);
+    ConnectHandler(c.editLinkButton, &FlatButton::clicked, this, &LinkPanel::OnEditLinkClicked);
+    ConnectHandler(c.addLinkPicture, &Picture::MouseDown, this, &LinkPanel::OnAddLinkPressed);
+    ConnectHandler(c.addLinkPicture, &Picture::MouseUp, this, &LinkPanel::OnAddLinkReleased);
+    ConnectHandler(c.searchField, &QLineEdit::textChanged, this, &LinkPanel::OnSearchChanged);
 }
 
 LinkPanel::~LinkPanel() = default;
@@ -109,27 +104,32 @@ void LinkPanel::DeleteSelected() {
                 false);
 }
 
-// ---- The pills and the Tab chain.
+// ---- The open and close-list buttons and the Tab chain.
 
 void LinkPanel::HideCloseListPicture() {
     HandFocus(controls_.closeListPicture, controls_.openListPicture);
     controls_.closeListPicture->hide();
+    UpdateTabStops();
 }
 
-std::vector<QWidget*> LinkPanel::ListTabStops() const {
-    std::vector<QWidget*> stops{controls_.closeListPicture->isVisibleTo(&window_)
-                                    ? controls_.closeListPicture
-                                    : controls_.openListPicture};
-    // The search field is usable exactly while the list is open or opening.
-    if (controls_.searchField->isEnabled()) {
-        stops.push_back(controls_.list);
-        stops.push_back(controls_.searchField);
-    }
-    return stops;
+std::vector<QWidget*> LinkPanel::TabOrder() const {
+    return {controls_.openListPicture, controls_.closeListPicture, controls_.list,
+            controls_.searchField, controls_.addLinkPicture};
 }
 
-QWidget* LinkPanel::AddTabStop() const {
-    return controls_.addLinkPicture;
+QWidget* LinkPanel::FirstTabStop() const {
+    return controls_.closeListPicture->isVisibleTo(&window_) ? controls_.closeListPicture
+                                                             : controls_.openListPicture;
+}
+
+// Qt's tab chain passes over controls without Tab in their focus policy: the open-list button
+// while the close-list one lies over it, and the list while it is closed (the search field, usable
+// exactly while the list is open or opening, is disabled then).
+void LinkPanel::UpdateTabStops() {
+    const bool closeShown = !controls_.closeListPicture->isHidden();
+    controls_.openListPicture->setFocusPolicy(closeShown ? Qt::NoFocus : Qt::TabFocus);
+    controls_.list->setFocusPolicy(controls_.searchField->isEnabled() ? listFocusPolicy_
+                                                                      : Qt::ClickFocus);
 }
 
 QWidget* LinkPanel::ListTabStop() const {
@@ -140,7 +140,7 @@ QWidget* LinkPanel::SearchTabStop() const {
     return controls_.searchField;
 }
 
-// The two pills take turns in one place: the focus goes with the one shown.
+// The open and close-list buttons take turns in one place: the focus goes with the one shown.
 void LinkPanel::HandFocus(QWidget* from, QWidget* to) {
     if (from->hasFocus()) to->setFocus(Qt::TabFocusReason);
 }
@@ -150,6 +150,7 @@ void LinkPanel::OnOpenListClicked() {
     slide_->Open();
     controls_.closeListPicture->show();
     HandFocus(controls_.openListPicture, controls_.closeListPicture);
+    UpdateTabStops();
 }
 
 void LinkPanel::OnCloseListClicked() {
@@ -157,6 +158,7 @@ void LinkPanel::OnCloseListClicked() {
     slide_->Close();
     HandFocus(controls_.closeListPicture, controls_.openListPicture);
     controls_.closeListPicture->hide();
+    UpdateTabStops();
 }
 
 // ---- Launching and the list's keys.

@@ -63,10 +63,11 @@ public:
     // its slide are left as they are).
     void HideCloseListPicture();
 
-    // The panel's stops in the window's Tab chain, in their visible order: the list's pill and,
-    // while the list is open, the list and the search field; then the add picture.
-    std::vector<QWidget*> ListTabStops() const;
-    QWidget* AddTabStop() const;
+    // The panel's controls in the window's tab order, as they lie: the open- and close-list
+    // buttons (one of them shown), the list, the search field and the add picture.
+    std::vector<QWidget*> TabOrder() const;
+    // The shown one of the open- and close-list buttons.
+    QWidget* FirstTabStop() const;
     // Tab and Shift+Tab in the search field go back to the list, as does the focus when the
     // closing list disables the field.
     QWidget* ListTabStop() const;
@@ -82,6 +83,7 @@ signals:
     void NotFound();
 
 private:
+    Qt::FocusPolicy listFocusPolicy_ = Qt::StrongFocus;
     void OnOpenListClicked();
     void OnCloseListClicked();
     void OnListDoubleClicked();
@@ -94,6 +96,7 @@ private:
     void OnSearchChanged();
 
     static void HandFocus(QWidget* from, QWidget* to);
+    void UpdateTabStops();
     void ApplyChange(const store::Change& change, bool keepSelection);
     // The entry at `index` becomes the one a later update replaces.
     void TakeEntry(int index);

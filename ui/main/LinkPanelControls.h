@@ -1,6 +1,6 @@
-// The link panel's controls as they lie on the main window: the list and its two pills, the
-// search field, the add picture and the edit and delete buttons, with their names, places and
-// colours.
+// The link panel's controls as they lie on the main window: the list and its open and close
+// buttons, the search field, the add picture and the edit and delete buttons, with their names,
+// places and colours.
 #pragma once
 
 namespace trevalo::ui {

@@ -25,7 +25,7 @@ constexpr int CornerDiameter = 11;
 
 ListSlide::ListSlide(QAbstractScrollArea& list, SkinnedWindow& window)
     : list_(list), window_(window), timer_(MakeFastTimer(&window, "Timer1")) {
-    connect(timer_, &QTimer::timeout, this, Guarded(this, &ListSlide::Step));
+    ConnectHandler(timer_, &QTimer::timeout, this, &ListSlide::Step);
     window_.installEventFilter(this);
 }
 

@@ -76,12 +76,11 @@ MainWindow::MainWindow(platform::Shell& shell)
     statusLabel_->hide();
     new WindowDrag(*this, *skin_, "Timer2");
 
-    connect(closePicture_, &Picture::MouseDown, this, Guarded(this, &MainWindow::OnClosePressed));
-    connect(closePicture_, &Picture::MouseUp, this, Guarded(this, &MainWindow::OnCloseReleased));
-    connect(indicatorPicture_, &Picture::MouseDown, this,
-            Guarded(this, &MainWindow::OnIndicatorPressed));
-    connect(indicatorPicture_, &Picture::MouseUp, this,
-            Guarded(this, &MainWindow::OnIndicatorReleased));
+    ConnectHandler(closePicture_, &Picture::MouseDown, this, &MainWindow::OnClosePressed);
+    ConnectHandler(closePicture_, &Picture::MouseUp, this, &MainWindow::OnCloseReleased);
+    ConnectHandler(indicatorPicture_, &Picture::MouseDown, this, &MainWindow::OnIndicatorPressed);
+    ConnectHandler(indicatorPicture_, &Picture::MouseUp, this, &MainWindow::OnIndicatorReleased);
+    SetTabOrder();
 
     // The creation event: its failure is reported like any handler's, and creation goes on.
     RunHandler([this] { panel_->EnsureFileExists(); });
@@ -116,39 +115,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- The keyboard.
 
-// The pill, the list and the search field while the list is open, the add picture, the seven
-// buttons from top to bottom, the indicator and the close picture.
-std::vector<QWidget*> MainWindow::TabChain() const {
-    std::vector<QWidget*> chain = panel_->ListTabStops();
-    chain.push_back(panel_->AddTabStop());
+// The open/close-list button, the list and the search field, the add picture, the seven buttons
+// from top to bottom, the indicator and the close picture. Hidden and disabled controls are passed
+// over by Qt itself.
+void MainWindow::SetTabOrder() {
+    std::vector<QWidget*> order = panel_->TabOrder();
     auto buttons = findChildren<FlatButton*>(QString(), Qt::FindDirectChildrenOnly);
     std::sort(buttons.begin(), buttons.end(),
               [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
-    chain.insert(chain.end(), buttons.begin(), buttons.end());
-    chain.push_back(indicatorPicture_);
-    chain.push_back(closePicture_);
-    return chain;
+    order.insert(order.end(), buttons.begin(), buttons.end());
+    order.push_back(indicatorPicture_);
+    order.push_back(closePicture_);
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
-// The search field hands the focus back to the list, whichever way (as it did while the two were
-// the window's only stops), also when the closing list disables it. From anywhere else the focus
-// goes to the next or previous stop of the chain; from a control outside it (the list of a closed
-// list), to the chain's first or last stop.
+// Qt's tab chain (SetTabOrder and the controls' focus policies), with two exceptions. The search
+// field hands the focus back to the list, whichever way (as it did while the two were the
+// window's only stops), also when the closing list disables it. From a control that is no stop
+// (the closed list) or from none, the focus goes to the chain's first or last stop.
 bool MainWindow::focusNextPrevChild(bool next) {
-    QWidget* current = focusWidget();
-    QWidget* target = nullptr;
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    QWidget* const current = focusWidget();
     if (current && current == panel_->SearchTabStop()) {
-        target = panel_->ListTabStop();
-    } else {
-        const std::vector<QWidget*> chain = TabChain();
-        const auto at = std::find(chain.begin(), chain.end(), current);
-        const auto size = static_cast<std::ptrdiff_t>(chain.size());
-        std::ptrdiff_t index = next ? 0 : size - 1;
-        if (at != chain.end()) index = ((at - chain.begin()) + (next ? 1 : size - 1)) % size;
-        target = chain[static_cast<std::size_t>(index)];
+        panel_->ListTabStop()->setFocus(reason);
+        return true;
     }
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    if (!current || !(current->focusPolicy() & Qt::TabFocus)) {
+        (next ? panel_->FirstTabStop() : closePicture_)->setFocus(reason);
+        return true;
+    }
+    return SkinnedWindow::focusNextPrevChild(next);
 }
 
 // ---- Quick launch and the connection indicator.
@@ -156,9 +152,8 @@ bool MainWindow::focusNextPrevChild(bool next) {
 void MainWindow::PlaceQuickLaunchButtons() {
     for (const auto& [objectName, caption, geometry, target] : QuickLaunchButtons) {
         auto* button = Place<FlatButton>(this, objectName, geometry, tr(caption));
-        connect(button, &FlatButton::clicked, this, [this, target] {
-            RunHandler([&] { shell_.OpenFixed(NativeWindowIdOf(*this), target); });
-        });
+        ConnectHandler(button, &FlatButton::clicked, this,
+                       [this, target] { shell_.OpenFixed(NativeWindowIdOf(*this), target); });
     }
 }
 
@@ -168,12 +163,17 @@ void MainWindow::OnIndicatorPressed() {
 
 void MainWindow::OnIndicatorReleased(Qt::MouseButton button) {
     if (!indicatorPicture_->ReleaseLook(button)) return;
-    const bool connected = shell_.IsConnected();
-    statusLabel_->setText(connected ? tr("Соединение.") : tr("Нет соединения."));
-    statusLabel_->adjustSize();
-    statusStrip_->resize(statusStrip_->width(),
-                         statusStrip_->height() == StripHeight ? 0 : StripHeight);
-    statusLabel_->setVisible(statusStrip_->height() == StripHeight);
+    // Each release asks, and its answer toggles the strip, as the answers come in order; the
+    // event loop goes on meanwhile.
+    shell_.CheckConnection(*this, [this](bool connected) {
+        RunHandler([&] {
+            statusLabel_->setText(connected ? tr("Соединение.") : tr("Нет соединения."));
+            statusLabel_->adjustSize();
+            statusStrip_->resize(statusStrip_->width(),
+                                 statusStrip_->height() == StripHeight ? 0 : StripHeight);
+            statusLabel_->setVisible(statusStrip_->height() == StripHeight);
+        });
+    });
 }
 
 }  // namespace trevalo::ui

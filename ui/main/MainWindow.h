@@ -29,7 +29,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Tab and Shift+Tab walk the pictures and buttons in their visible order (see TabChain).
+    // Tab and Shift+Tab walk the pictures and buttons in their visible order (see SetTabOrder).
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -38,7 +38,7 @@ private:
     void OnIndicatorPressed();
     void OnIndicatorReleased(Qt::MouseButton button);
     void PlaceQuickLaunchButtons();
-    std::vector<QWidget*> TabChain() const;
+    void SetTabOrder();
 
     platform::Shell& shell_;
     Picture* skin_;
