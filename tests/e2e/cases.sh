@@ -520,6 +520,46 @@ link_to_zero() { ln -s /dev/zero "$1"; }
 case_list_is_a_named_pipe() { not_a_file make_fifo; }
 case_list_is_a_link_to_dev_zero() { not_a_file link_to_zero; }
 
+# --- Desktop entries read by the program itself.
+
+# The program's peak resident memory in KiB.
+app_peak_memory_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$APP_PID/status"; }
+
+# Without gio (or gtk-launch) on PATH the program reads and runs desktop entries itself.
+hide_gio() { APP_ENV+=("PATH=$E2E_TMP/bin"); }
+
+# A link to a 3 GiB sparse desktop entry (nothing on disk): the error box comes at once, the
+# entry is never read into memory, and nothing is opened or started.
+case_desktop_entry_of_3_gib_without_gio() {
+    local entry=$E2E_TMP/huge.desktop
+    truncate -s 3G "$entry"
+    write_list "Огромный" "$entry"
+    hide_gio
+    start_x
+    start_app
+    open_list
+    local main kib_before began ms kib
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    caught_up "$main"
+    kib_before=$(app_peak_memory_kib)
+    began=${EPOCHREALTIME/./}
+    click_item 0 2
+    wait_for 10 "the error box" error_box_shown
+    ms=$(((${EPOCHREALTIME/./} - began) / 1000))
+    kib=$(app_peak_memory_kib)
+    echo "error box after $ms ms; peak memory $kib KiB ($kib_before KiB before the double click)"
+    ((ms < 2000)) || fail "the error box took $ms ms"
+    ((kib < kib_before + 32 * 1024)) || fail "peak memory grew from $kib_before KiB to $kib KiB"
+    # AddressSanitizer's shadow memory alone is beyond the limit; there only the growth counts.
+    ldd "$TREVALO_BIN" | grep libasan >/dev/null || ((kib < 100 * 1024)) ||
+        fail "peak memory $kib KiB"
+    press Return  # the box's OK
+    wait_for 10 "the error box to close" no_error_box
+    expect_opened
+    click_close_picture
+    expect_app_ended
+}
+
 # --- A line far longer than any real one.
 
 # The program's processor time so far, user and system, in milliseconds.
