@@ -138,8 +138,10 @@ if [[ $mode == environment ]]; then
     start_program
     wait_for_window
     open_and_record
-    grep -q '^WAYLAND_DISPLAY=' "$tmp/work/seen.env" && grep -q '^DISPLAY=' "$tmp/work/seen.env" ||
-        fail "the opened program missed WAYLAND_DISPLAY or DISPLAY: $(cat "$tmp/work/seen.env")"
+    for name in WAYLAND_DISPLAY DISPLAY; do
+        grep -q "^$name=" "$tmp/work/seen.env" ||
+            fail "the opened program did not get $name: $(cat "$tmp/work/seen.env")"
+    done
     ! grep '^QT_QPA_PLATFORM=' "$tmp/work/seen.env" ||
         fail "the opened program saw the window system the program chose for itself"
     # The user's own choice is the user's environment, and passes on.
