@@ -520,6 +520,94 @@ link_to_zero() { ln -s /dev/zero "$1"; }
 case_list_is_a_named_pipe() { not_a_file make_fifo; }
 case_list_is_a_link_to_dev_zero() { not_a_file link_to_zero; }
 
+# --- Desktop entries read by the program itself.
+
+# The program's peak resident memory in KiB.
+app_peak_memory_kib() { awk '/^VmHWM:/ { print $2 }' "/proc/$APP_PID/status"; }
+
+# Without gio (or gtk-launch) on PATH the program reads and runs desktop entries itself.
+hide_gio() { APP_ENV+=("PATH=$E2E_TMP/bin"); }
+
+# A link to a 3 GiB sparse desktop entry (nothing on disk): the error box comes at once, the
+# entry is never read into memory, and nothing is opened or started.
+case_desktop_entry_of_3_gib_without_gio() {
+    local entry=$E2E_TMP/huge.desktop
+    truncate -s 3G "$entry"
+    write_list "Огромный" "$entry"
+    hide_gio
+    start_x
+    start_app
+    open_list
+    local main kib_before began ms kib
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    caught_up "$main"
+    kib_before=$(app_peak_memory_kib)
+    began=${EPOCHREALTIME/./}
+    click_item 0 2
+    wait_for 10 "the error box" error_box_shown
+    ms=$(((${EPOCHREALTIME/./} - began) / 1000))
+    kib=$(app_peak_memory_kib)
+    echo "error box after $ms ms; peak memory $kib KiB ($kib_before KiB before the double click)"
+    ((ms < 2000)) || fail "the error box took $ms ms"
+    ((kib < kib_before + 32 * 1024)) || fail "peak memory grew from $kib_before KiB to $kib KiB"
+    # AddressSanitizer's shadow memory alone is beyond the limit; there only the growth counts.
+    ldd "$TREVALO_BIN" | grep libasan >/dev/null || ((kib < 100 * 1024)) ||
+        fail "peak memory $kib KiB"
+    press Return  # the box's OK
+    wait_for 10 "the error box to close" no_error_box
+    expect_opened
+    click_close_picture
+    expect_app_ended
+}
+
+strace_attached() { grep -q 'attached' "$E2E_TMP/strace.err"; }
+strace_errors() { cat "$E2E_TMP/strace.err"; }  # where the kernel refuses tracing, it says so
+# The open for reading, after the look-up of the name (an O_PATH open) and its check.
+entry_read_open() { grep 'openat(.*"swapped.desktop"' "$E2E_TMP/strace.log" | grep -v O_PATH; }
+entry_being_opened() { entry_read_open >/dev/null; }
+
+# A desktop entry swapped for a named pipe after the program has looked at it and before it opens
+# it: strace holds the program at that open while the swap is made. The program shows the error
+# box instead of waiting for a writer, the entry never runs, and a second later the window still
+# answers.
+case_desktop_entry_swapped_for_a_pipe_without_gio() {
+    local folder=$E2E_TMP/entries
+    local entry=$folder/swapped.desktop
+    mkdir "$folder"
+    printf '[Desktop Entry]\nType=Application\nName=Swapped\nExec=%s entry-ran\n' \
+        "$E2E_TMP/bin/xdg-open" >"$entry"
+    write_list "Подменённый" "$entry"
+    hide_gio
+    start_x
+    start_app
+    open_list
+    # Of the opens in the entry's folder, the second (the one for reading) is held for 1.5 s
+    # before it is made.
+    strace -p "$APP_PID" -e trace=openat -P "$folder" -P "$entry" \
+        -e inject=openat:delay_enter=1500000:when=2 -o "$E2E_TMP/strace.log" \
+        2>"$E2E_TMP/strace.err" &
+    local strace_pid=$!
+    EXPLAIN=strace_errors wait_for 10 "strace to attach to the program" strace_attached
+    click_item 0 2
+    wait_for 10 "the program to open the entry" entry_being_opened
+    mkfifo "$folder/pipe"
+    mv -T "$folder/pipe" "$entry"
+    wait_for 10 "the error box" error_box_shown
+    stop_pid "$strace_pid"
+    # The held open was made after the swap and gave the program the pipe.
+    entry_read_open | grep '(DELAYED)$' >/dev/null ||
+        fail "the open of the entry was not held: $(cat "$E2E_TMP/strace.log")"
+    sleep 1  # what must hold a second after the swap, not an event to wait for
+    local main
+    main=$(window_id "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H") || fail "no main window"
+    caught_up "$main"
+    press Return  # the box's OK
+    wait_for 10 "the error box to close" no_error_box
+    click_close_picture
+    expect_app_ended
+    expect_opened
+}
+
 # --- A line far longer than any real one.
 
 # The program's processor time so far, user and system, in milliseconds.

@@ -2,13 +2,16 @@
 # The program on a Wayland desktop: sway, headless, as an ordinary user (sway refuses root), with
 # the program on its X11 server (Xwayland, as the program prefers) or on Wayland itself. Wherever
 # the skin is see-through, the compositor's background must show: no black, no key green.
-# Usage: TREVALO_BIN=path/to/trevalo tests/e2e/wayland.sh xwayland|native
+# In the mode "environment", a program opened through it under Xwayland gets the environment the
+# user gave it: without the window-system choice the program made for itself.
+# Usage: TREVALO_BIN=path/to/trevalo tests/e2e/wayland.sh xwayland|native|environment
 # With TREVALO_SHOTS=DIR, the main window's pictures (20 pixels of desktop around it) go there.
 # Exit status 77: skipped (no sway, grim or Xwayland here, or not root to make the user).
 set -euo pipefail
 
 mode=${1:-}
-[[ $mode == xwayland || $mode == native ]] || { echo "usage: $0 xwayland|native" >&2; exit 2; }
+[[ $mode == xwayland || $mode == native || $mode == environment ]] ||
+    { echo "usage: $0 xwayland|native|environment" >&2; exit 2; }
 skip() { echo "skipped: $*"; exit 77; }
 fail() {
     echo "FAILED ($mode): $*" >&2
@@ -78,11 +81,12 @@ wait_for 20 "sway to start" sway_ready
 sock=$(compgen -G "$tmp/runtime/sway-ipc.*.sock")
 sway_msg() { as_user env SWAYSOCK="$sock" swaymsg "$@"; }
 
-platform=
-[[ $mode == native ]] && platform="QT_QPA_PLATFORM=wayland"
-# sway's own environment gives the program WAYLAND_DISPLAY and, for Xwayland, DISPLAY.
-sway_msg exec "cd $tmp/work && echo \$DISPLAY >display && exec env $platform $tmp/trevalo \
-    >app.log 2>&1" >/dev/null
+# start_program [NAME=VALUE...]: the program in the work folder with these variables added to
+# sway's own environment, which gives it WAYLAND_DISPLAY and, for Xwayland, DISPLAY.
+start_program() {
+    sway_msg exec "cd $tmp/work && echo \$DISPLAY >display && exec env $* $tmp/trevalo \
+        >>app.log 2>&1" >/dev/null
+}
 
 # "left top" of the program's window of the given width, as sway placed it.
 main_window_of_width() {
@@ -97,14 +101,64 @@ walk(json.load(sys.stdin))' "$1"
 }
 main_window() { main_window_of_width "$MAIN_W"; }
 window_shown() { [[ -n $(main_window) ]]; }
-wait_for 30 "the main window" window_shown
-read -r x y < <(main_window)
 
 # Screenshots go where the compositor's user may write.
 shot() { as_user env WAYLAND_DISPLAY=wayland-1 grim "$tmp/work/$1.png"; }
 pixel() {  # pixel SHOT X Y: "r,g,b"
     convert "$tmp/work/$1.png" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
 }
+# Xwayland passes X11 input on to its own windows; a Wayland client gets no input here.
+x_input() { as_user env DISPLAY="$(cat "$tmp/work/display")" xdotool "$@"; }
+list_open() { shot open && [[ $(pixel open "$list_x" "$list_y") == "$LIST_COLOUR" ]]; }
+# wait_for_window: the program's main window at x,y; list_x,list_y: the middle of the open list.
+wait_for_window() {
+    wait_for 30 "the main window" window_shown
+    read -r x y < <(main_window)
+    list_x=$((x + 191 + 100)) list_y=$((y + 50 + 130))
+}
+
+if [[ $mode == environment ]]; then
+    # A program that keeps the environment it was started with.
+    printf '#!/bin/sh\nenv >%s/seen.env\n' "$tmp/work" >"$tmp/show-env"
+    chmod 755 "$tmp/show-env"
+    printf 'show-env%70s|%s\r\n' '' "$tmp/show-env" >"$tmp/work/list.link"
+    chown "$user" "$tmp/work/list.link"
+    seen() { [[ -s $tmp/work/seen.env ]]; }
+    program_ended() { ! pgrep -u "$user" -x trevalo >/dev/null; }
+    # open_and_record: the link opened by a double click, and what the program it started saw.
+    open_and_record() {
+        rm -f "$tmp/work/seen.env"
+        x_input mousemove $((x + 167)) $((y + 296)) click 1
+        wait_for 10 "the list to slide open" list_open
+        x_input mousemove $((x + 221)) $((y + 58)) click --repeat 2 --delay 60 1
+        wait_for 10 "the opened program to write its environment" seen
+        x_input mousemove $((x + 272)) $((y + 353)) click 1  # the close picture
+        wait_for 10 "the program to end" program_ended
+    }
+    start_program
+    wait_for_window
+    open_and_record
+    for name in WAYLAND_DISPLAY DISPLAY; do
+        grep -q "^$name=" "$tmp/work/seen.env" ||
+            fail "the opened program did not get $name: $(cat "$tmp/work/seen.env")"
+    done
+    ! grep '^QT_QPA_PLATFORM=' "$tmp/work/seen.env" ||
+        fail "the opened program saw the window system the program chose for itself"
+    # The user's own choice is the user's environment, and passes on.
+    start_program QT_QPA_PLATFORM=xcb
+    wait_for_window
+    open_and_record
+    grep -qx 'QT_QPA_PLATFORM=xcb' "$tmp/work/seen.env" ||
+        fail "the opened program did not get the user's QT_QPA_PLATFORM=xcb"
+    echo "passed ($mode)"
+    exit 0
+fi
+
+platform=
+[[ $mode == native ]] && platform="QT_QPA_PLATFORM=wayland"
+start_program $platform
+wait_for_window
+
 expect_pixel() {  # expect_pixel SHOT X Y COLOUR WHAT
     local got
     got=$(pixel "$1" "$2" "$3")
@@ -116,8 +170,6 @@ expect_no_key_green() {
         -opaque "rgb($KEY_GREEN)" -negate -format "%[fx:int(mean*w*h+0.5)]" info:)
     ((count == 0)) || fail "$count pixels of the key green on the screen ($1)"
 }
-# The list area: the middle of the open list, and the slide's see-through part when closed.
-list_x=$((x + 191 + 100)) list_y=$((y + 50 + 130))
 
 # Painting may follow the window's first showing by a moment.
 settled() { shot closed && [[ $(pixel closed $((x + 100)) $((y + 100))) != "$BACKGROUND" ]]; }
@@ -131,10 +183,7 @@ expect_pixel closed "$list_x" "$list_y" "$BACKGROUND" "the closed list's area"
 expect_no_key_green closed
 
 if [[ $mode == xwayland ]]; then
-    # Xwayland passes X11 input on to its own windows; a Wayland client gets no input here.
-    display=$(cat "$tmp/work/display")
-    as_user env DISPLAY="$display" xdotool mousemove $((x + 167)) $((y + 296)) click 1
-    list_open() { shot open && [[ $(pixel open "$list_x" "$list_y") == "$LIST_COLOUR" ]]; }
+    x_input mousemove $((x + 167)) $((y + 296)) click 1
     wait_for 10 "the list to slide open" list_open
     sleep 0.5  # the slide's last steps
     shot open
