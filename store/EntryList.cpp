@@ -51,4 +51,9 @@ void EntryList::Erase(std::size_t index) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+void EntryList::Insert(std::size_t index, std::string_view line) {
+    if (index > lines_.size()) throw std::out_of_range("EntryList::Insert");
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), Own(line));
+}
+
 }  // namespace trevalo::store
