@@ -1,4 +1,5 @@
-// The command line: --help and --version, answered before any window is needed.
+// The command line: --help, --version and the list commands, answered before any window is
+// needed.
 #pragma once
 
 #include <QStringList>
