@@ -1,5 +1,6 @@
 #include "LinkPanel.h"
 
+#include "DeleteUndo.h"
 #include "EntryListModel.h"
 #include "LinkListFile.h"
 #include "LinkListView.h"
@@ -20,7 +21,14 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
       shell_(shell),
       controls_(LinkPanelControls::PlaceOn(window)),
       slide_(std::make_unique<ListSlide>(*controls_.list, window)),
-      listFile_(std::make_unique<LinkListFile>(*controls_.model, window)) {
+      listFile_(std::make_unique<LinkListFile>(*controls_.model, window)),
+      deleteUndo_(new DeleteUndo(window, *controls_.searchField,
+                                 [this](std::size_t index, const std::string& line) {
+                                     // Put back where it was, selected, as if never deleted.
+                                     ApplyChange(store::Change::Insert(index, line), false);
+                                     if (index < Entries().size() && Entries()[index] == line)
+                                         Select(static_cast<int>(index));
+                                 })) {
     const LinkPanelControls& c = controls_;
     connect(c.openListPicture, &Picture::Click, this, Guarded(this, &LinkPanel::OnOpenListClicked));
     connect(c.closeListPicture, &Picture::Click, this,
@@ -104,9 +112,15 @@ void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view targe
 
 void LinkPanel::DeleteSelected() {
     const int selected = SelectedIndex();
-    ApplyChange(selected >= 0 ? store::Change::Erase(static_cast<std::size_t>(selected))
-                              : store::Change::None(),
-                false);
+    if (selected < 0) {
+        ApplyChange(store::Change::None(), false);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(selected);
+    listFile_->ReadDeferred();
+    std::string deleted(index < Entries().size() ? Entries()[index] : std::string_view());
+    ApplyChange(store::Change::Erase(index), false);
+    deleteUndo_->Deleted(index, std::move(deleted));
 }
 
 // ---- The pills and the Tab chain.

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace trevalo::ui {
 
+class DeleteUndo;
 class LinkListFile;
 class ListSlide;
 class SkinnedWindow;
@@ -56,7 +57,7 @@ public:
     // Replaces the entry last launched or edited; nothing, not even the save, when that index is
     // no longer in the list.
     void ReplaceEditedEntry(std::string_view name, std::string_view target);
-    // Saves also when nothing was selected and so nothing deleted.
+    // Saves also when nothing was selected and so nothing deleted. Ctrl+Z puts the link back.
     void DeleteSelected();
 
     // The open-list picture shows again in place of the close-list picture (the list itself and
@@ -104,6 +105,7 @@ private:
     LinkPanelControls controls_;
     std::unique_ptr<ListSlide> slide_;
     std::unique_ptr<LinkListFile> listFile_;
+    DeleteUndo* deleteUndo_;
 
     // The entry last launched or edited (which an update replaces), and the selection to restore
     // when a dialog is cancelled.
