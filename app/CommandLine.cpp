@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ListCommands.h"
+#include "ShowChannel.h"
 
 namespace trevalo::app {
 namespace {
@@ -90,7 +91,7 @@ QString HelpText(const std::vector<Shown>& options) {
 
 }  // namespace
 
-std::optional<int> AnswerCommandLine(const QStringList& arguments) {
+std::optional<int> AnswerCommandLine(const QStringList& arguments, StartRequest& start) {
     QCommandLineParser parser;
     const QCommandLineOption help(
         {QStringLiteral("h"), QStringLiteral("help")},
@@ -116,6 +117,12 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments) {
         QCoreApplication::translate("CommandLine",
                                     "Записать список в файл закладок (HTML) для браузера."),
         QCoreApplication::translate("CommandLine", "файл"));
+    const QCommandLineOption show(
+        QStringLiteral("show"),
+        QCoreApplication::translate("CommandLine",
+                                    "Показать окно программы, запущенной на этом списке, с "
+                                    "открытым списком и курсором в поиске; если такой нет, "
+                                    "запустить её."));
     const std::vector<Shown> shown = {
         {help, QStringLiteral("-h, --help")},
         {version, QStringLiteral("-v, --version")},
@@ -127,6 +134,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments) {
          QStringLiteral("--import %1").arg(QCoreApplication::translate("CommandLine", "ФАЙЛ"))},
         {exportTo,
          QStringLiteral("--export %1").arg(QCoreApplication::translate("CommandLine", "ФАЙЛ"))},
+        {show, QStringLiteral("--show")},
     };
     for (const Shown& option : shown) parser.addOption(option.option);
     // Qt's options are single-dash words ("-platform windows"), not bundles of letters.
@@ -153,7 +161,7 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments) {
         return 0;
     }
     int commands = 0;
-    for (const QCommandLineOption& command : {add, list, import, exportTo})
+    for (const QCommandLineOption& command : {add, list, import, exportTo, show})
         if (parser.isSet(command)) ++commands;
     if (commands == 0) return std::nullopt;
     if (commands > 1)
@@ -170,6 +178,11 @@ std::optional<int> AnswerCommandLine(const QStringList& arguments) {
         return Refuse(
             QCoreApplication::translate("CommandLine", "лишний аргумент «%1»").arg(words.first()));
     if (parser.isSet(list)) return ListLinks();
+    if (parser.isSet(show)) {
+        if (ShowRunningInstance()) return 0;
+        start.show = true;
+        return std::nullopt;
+    }
     if (parser.isSet(import)) return ImportBookmarks(parser.value(import));
     return ExportBookmarks(parser.value(exportTo));
 }

@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>Показать версию программы и выйти.</source>
-        <translation>Print the program's version and exit.</translation>
+        <translation>Print the program&apos;s version and exit.</translation>
     </message>
     <message>
         <source>Добавить ссылку в конец списка, как редактор.</source>
@@ -33,7 +33,7 @@
     </message>
     <message>
         <source>Добавить закладки из файла закладок браузера (HTML), которых ещё нет в списке.</source>
-        <translation>Add the bookmarks of a browser's bookmark file (HTML) that the list does not have yet.</translation>
+        <translation>Add the bookmarks of a browser&apos;s bookmark file (HTML) that the list does not have yet.</translation>
     </message>
     <message>
         <source>файл</source>
@@ -57,11 +57,11 @@
     </message>
     <message>
         <source>неизвестный параметр «%1»</source>
-        <translation>unknown option '%1'</translation>
+        <translation>unknown option &apos;%1&apos;</translation>
     </message>
     <message>
         <source>после «%1» нужно имя файла</source>
-        <translation>'%1' needs a file name</translation>
+        <translation>&apos;%1&apos; needs a file name</translation>
     </message>
     <message>
         <source>можно дать только одну команду за раз</source>
@@ -69,11 +69,15 @@
     </message>
     <message>
         <source>после «--add» нужны имя и адрес</source>
-        <translation>'--add' needs a name and an address</translation>
+        <translation>&apos;--add&apos; needs a name and an address</translation>
     </message>
     <message>
         <source>лишний аргумент «%1»</source>
-        <translation>unexpected argument '%1'</translation>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Показать окно программы, запущенной на этом списке, с открытым списком и курсором в поиске; если такой нет, запустить её.</source>
+        <translation>Bring the window of the program running on this list to the front, list open, cursor in the search field; start it when none runs.</translation>
     </message>
 </context>
 <context>
@@ -179,19 +183,19 @@
     </message>
     <message>
         <source>не удалось прочитать «%1»: %2</source>
-        <translation>cannot read '%1': %2</translation>
+        <translation>cannot read &apos;%1&apos;: %2</translation>
     </message>
     <message>
         <source>«%1» не файл закладок: нет строки &lt;!DOCTYPE NETSCAPE-Bookmark-file-1&gt;</source>
-        <translation>'%1' is not a bookmark file: it has no &lt;!DOCTYPE NETSCAPE-Bookmark-file-1&gt; line</translation>
+        <translation>&apos;%1&apos; is not a bookmark file: it has no &lt;!DOCTYPE NETSCAPE-Bookmark-file-1&gt; line</translation>
     </message>
     <message>
         <source>«%1» не в UTF-8 (строка %2)</source>
-        <translation>'%1' is not in UTF-8 (line %2)</translation>
+        <translation>&apos;%1&apos; is not in UTF-8 (line %2)</translation>
     </message>
     <message>
         <source>файл закладок «%1» обрывается (строка %2)</source>
-        <translation>the bookmark file '%1' is cut short (line %2)</translation>
+        <translation>the bookmark file &apos;%1&apos; is cut short (line %2)</translation>
     </message>
     <message>
         <source>%1 — %2</source>
@@ -211,7 +215,7 @@
     </message>
     <message>
         <source>пропущена: %1: это запрос браузера, а не адрес</source>
-        <translation>skipped: %1: a browser's own query, not an address</translation>
+        <translation>skipped: %1: a browser&apos;s own query, not an address</translation>
     </message>
     <message>
         <source>пропущена: %1: символ %2 в имени нельзя сохранить в списке</source>
@@ -229,7 +233,7 @@
     </message>
     <message>
         <source>не удалось записать «%1»: %2</source>
-        <translation>cannot write '%1': %2</translation>
+        <translation>cannot write &apos;%1&apos;: %2</translation>
     </message>
     <message>
         <source>Записано ссылок: %1

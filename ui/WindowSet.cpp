@@ -2,12 +2,13 @@
 #include "WindowSet.h"
 
 #include <QCoreApplication>
-#include <QObject>
 #include <QGuiApplication>
+#include <QObject>
 #include <QWidget>
 #include <QWindow>
 #include <initializer_list>
 
+#include "platform/WindowSystem.h"
 #include "ui/common/FirstPaintWait.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/KeyRepeat.h"
@@ -86,6 +87,13 @@ LinkPanel& WindowSet::Panel() {
 
 void WindowSet::ShowMainWindow() {
     WindowStack::Instance().Show(main_.get());
+}
+
+void WindowSet::Summon() {
+    if (main_->isMinimized()) main_->showNormal();
+    WindowStack::Instance().Show(main_.get());
+    platform::ActivateForUser(main_->winId());
+    Panel().OpenForSearch();
 }
 
 // The window that the hide activates in the dialog's place is not told by the stack: when that

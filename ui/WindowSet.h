@@ -36,6 +36,9 @@ public:
 
     // Shows the main window; its first activation loads the list.
     void ShowMainWindow();
+    // Brings the main window to the front and activates it, with the list open and the focus in
+    // the search field, as the user's click on the open picture and into the field would.
+    void Summon();
 
     // Hides `dialog` and leaves the main window's list open (LinkPanel::ReturnFromDialog).
     void HideOverList(DialogWindow& dialog);

@@ -125,6 +125,11 @@ void LinkPanel::DeleteSelected() {
 
 // ---- The pills and the Tab chain.
 
+void LinkPanel::OpenForSearch() {
+    if (!controls_.searchField->isEnabled()) OnOpenListClicked();
+    controls_.searchField->setFocus(Qt::OtherFocusReason);
+}
+
 void LinkPanel::HideCloseListPicture() {
     HandFocus(controls_.closeListPicture, controls_.openListPicture);
     controls_.closeListPicture->hide();

@@ -60,6 +60,9 @@ public:
     // Saves also when nothing was selected and so nothing deleted. Ctrl+Z puts the link back.
     void DeleteSelected();
 
+    // Opens the list unless it is open or opening, and puts the focus into the search field.
+    void OpenForSearch();
+
     // The open-list picture shows again in place of the close-list picture (the list itself and
     // its slide are left as they are).
     void HideCloseListPicture();
