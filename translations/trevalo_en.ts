@@ -457,4 +457,11 @@
         <translation>Ok</translation>
     </message>
 </context>
+<context>
+    <name>trevalo::ui::WindowSet</name>
+    <message>
+        <source>Перетащено ссылок: %1. В редактор взята первая.</source>
+        <translation>Links dropped: %1. The editor has the first.</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QObject>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "ui/dialogs/FillInNotice.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/NotFoundNotice.h"
+#include "ui/main/LinkDrop.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
 
@@ -113,6 +115,8 @@ void WindowSet::WirePanel() {
                      Guarded(this, &WindowSet::OnDeleteRequested));
     QObject::connect(panel, &LinkPanel::NotFound, main_.get(),
                      Guarded(this, &WindowSet::OnNotFound));
+    QObject::connect(&main_->Drop(), &LinkDrop::Dropped, main_.get(),
+                     Guarded(this, &WindowSet::OnDropped));
 }
 
 void WindowSet::WireDialogs() {
@@ -146,6 +150,21 @@ void WindowSet::OnEditRequested(const std::string& name, const std::string& targ
 
 void WindowSet::OnDeleteRequested() {
     Confirmation().Open();
+}
+
+// A drop fills the editor as the user would; of several items the first is taken, and the
+// editor says so.
+void WindowSet::OnDropped(const DroppedLink& link) {
+    Panel().RememberSelection();
+    LinkEditor& editor = Editor();
+    editor.OpenToAdd(link.name, link.address);
+    if (link.items > 1)
+        QToolTip::showText(
+            editor.mapToGlobal(QPoint(40, 60)),
+            QCoreApplication::translate("trevalo::ui::WindowSet",
+                                        "Перетащено ссылок: %1. В редактор взята первая.")
+                .arg(link.items),
+            &editor);
 }
 
 void WindowSet::OnNotFound() {

@@ -14,6 +14,7 @@ namespace trevalo::ui {
 
 class DeleteConfirmation;
 class DialogWindow;
+struct DroppedLink;
 class FillInNotice;
 class FirstPaintWait;
 class KeyRepeat;
@@ -64,6 +65,7 @@ private:
     void OnEditRequested(const std::string& name, const std::string& target);
     void OnDeleteRequested();
     void OnNotFound();
+    void OnDropped(const DroppedLink& link);
     void OnFieldsEmpty();
     void OnEditorSubmitted(const std::string& name, const std::string& target);
     void OnEditorClosed();

@@ -94,6 +94,10 @@ void LinkPanel::RestoreSelection() {
     Select(restoreIndex_);
 }
 
+void LinkPanel::RememberSelection() {
+    restoreIndex_ = SelectedIndex();
+}
+
 const store::EntryList& LinkPanel::Entries() const {
     return listFile_->Entries();
 }

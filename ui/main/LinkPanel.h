@@ -47,6 +47,9 @@ public:
     // Selects what was selected when the editor or the delete confirmation was last asked for
     // by the Insert key or a button.
     void RestoreSelection();
+    // What is selected now is what RestoreSelection selects, as when the Insert key opens the
+    // editor.
+    void RememberSelection();
     const store::EntryList& Entries() const;
 
     // One per change a user makes; each saves the list. When another program has changed the
