@@ -129,8 +129,13 @@ void LinkPanel::DeleteSelected() {
 
 // ---- The pills and the Tab chain.
 
+// An activation from another of the program's windows leaves the list collapsed with the field
+// still enabled: that list is opened too, as the open picture would.
 void LinkPanel::OpenForSearch() {
-    if (!controls_.searchField->isEnabled()) OnOpenListClicked();
+    // Opening again from where a slide is goes on from there.
+    const bool open = controls_.searchField->isEnabled() && slide_->Opening() &&
+                      slide_->Width() >= ListSlide::OpenWidth;
+    if (!open) OnOpenListClicked();
     controls_.searchField->setFocus(Qt::OtherFocusReason);
 }
 

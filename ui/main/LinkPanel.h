@@ -63,7 +63,8 @@ public:
     // Saves also when nothing was selected and so nothing deleted. Ctrl+Z puts the link back.
     void DeleteSelected();
 
-    // Opens the list unless it is open or opening, and puts the focus into the search field.
+    // Opens the list unless it is open or opening (also one collapsed by an activation), and puts
+    // the focus into the search field.
     void OpenForSearch();
 
     // The open-list picture shows again in place of the close-list picture (the list itself and
