@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "ShowChannel.h"
 #include "Translation.h"
 #include "platform/Shell.h"
 #include "platform/WindowSystem.h"
@@ -24,10 +25,11 @@ void Describe(QCoreApplication& application) {
 
 int main(int argc, char** argv) {
     // Answered without a window system; started from the menu, the program gets no arguments.
+    trevalo::app::StartRequest start;
     if (argc > 1) {
         QCoreApplication options(argc, argv);
         Describe(options);
-        if (const auto status = trevalo::app::AnswerCommandLine(options.arguments()))
+        if (const auto status = trevalo::app::AnswerCommandLine(options.arguments(), start))
             return *status;
     }
     if (const auto choice = trevalo::platform::ChooseWindowSystem();
@@ -58,9 +60,17 @@ int main(int argc, char** argv) {
     app.ReportFailuresOf(*shell);
 
     trevalo::ui::WindowSet windows(*shell);
+    // Later starts with --show reach this one once its window is on screen.
+    trevalo::app::ShowChannel channel(windows);
     // The first frame does not show the icon; task bars take it when it comes, a moment later.
-    trevalo::ui::FirstPaintWait icon(windows.Main(), [&app] { app.SetProgramIcon(); });
+    trevalo::ui::FirstPaintWait icon(windows.Main(), [&app, &channel] {
+        app.SetProgramIcon();
+        channel.Listen();
+    });
     icon.Start();
-    trevalo::ui::RunHandler([&windows] { windows.ShowMainWindow(); });
+    trevalo::ui::RunHandler([&windows, &start] {
+        windows.ShowMainWindow();
+        if (start.show) windows.Summon();
+    });
     return app.exec();
 }

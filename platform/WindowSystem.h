@@ -1,6 +1,8 @@
 // Which window system the program's windows go to, chosen before the application object exists.
 #pragma once
 
+#include <cstdint>
+
 namespace trevalo::platform {
 
 enum class WindowSystemChoice {
@@ -24,5 +26,12 @@ bool ChoseWindowSystemForItself();
 // may draw a window whole, ignoring its shape. Asked once the application object exists; a
 // compositor started later is not noticed.
 bool DesktopComposites();
+
+// Gives the focus to `window` (a native window id) at the user's request made in another program
+// (a desktop shortcut ran `trevalo --show`). On X11 a window manager keeps programs in the
+// background from taking the focus, so it is asked as a pager asks; without a window manager the
+// focus is set at the server's current time, which no earlier focus change outdates. Nothing
+// elsewhere: there the toolkit's own activation is what the window system takes.
+void ActivateForUser(std::uintptr_t window);
 
 }  // namespace trevalo::platform

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace trevalo::platform {
 namespace {
@@ -70,6 +71,57 @@ WindowSystemChoice ChooseWindowSystem() {
 
 bool ChoseWindowSystemForItself() {
     return !choice.isEmpty() && qgetenv("QT_QPA_PLATFORM") == choice;
+}
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* connection, std::string_view name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()),
+            nullptr),
+        &std::free);
+    return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+void ActivateForUser(std::uintptr_t window) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    const auto id = static_cast<xcb_window_t>(window);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    if (!geometry) return;
+    const xcb_window_t root = geometry->root;
+
+    // A window manager that follows the EWMH names its check window on the root.
+    const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> manager(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    if (manager && xcb_get_property_value_length(manager.get()) > 0) {
+        xcb_client_message_event_t request{};
+        request.response_type = XCB_CLIENT_MESSAGE;
+        request.format = 32;
+        request.window = id;
+        request.type = Atom(connection, "_NET_ACTIVE_WINDOW");
+        request.data.data32[0] = 2;  // from a pager: the user asked for it
+        request.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&request));
+    } else {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, id, XCB_CURRENT_TIME);
+    }
+    xcb_flush(connection);
 }
 
 bool DesktopComposites() {

@@ -15,4 +15,6 @@ bool DesktopComposites() {
     return false;
 }
 
+void ActivateForUser(std::uintptr_t) {}
+
 }  // namespace trevalo::platform

@@ -60,4 +60,9 @@ const Names& EntryList::SearchNames() const {
     return *names_;
 }
 
+void EntryList::Insert(std::size_t index, std::string_view line) {
+    if (index > lines_.size()) throw std::out_of_range("EntryList::Insert");
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), Own(line));
+}
+
 }  // namespace trevalo::store

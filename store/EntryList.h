@@ -58,6 +58,8 @@ public:
     void push_back(std::string_view line);
     void Replace(std::size_t index, std::string_view line);
     void Erase(std::size_t index);
+    // `index` may be the list's size: the line then goes to the end.
+    void Insert(std::size_t index, std::string_view line);
 
     template <LineRange Other>
     friend bool operator==(const EntryList& list, const Other& other) {

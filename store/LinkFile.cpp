@@ -154,6 +154,12 @@ void Apply(EntryList& list, const Change& change, std::size_t index) {
         case Change::Kind::Replace:
             list.Replace(index, change.line);
             break;
+        case Change::Kind::Insert:
+            list.Insert(std::min(index, list.size()), change.line);
+            break;
+        case Change::Kind::AppendAll:
+            for (const std::string& line : change.lines) list.push_back(line);
+            break;
     }
 }
 
@@ -312,6 +318,8 @@ bool LinkFile::Commit(EntryList& list, const Change& change) {
                                 std::to_string(change.index));
         changedLine = list[change.index];
     }
+    if (change.kind == Change::Kind::Insert && change.index > list.size())
+        throw LinkFileError(LinkFileError::Kind::IndexOutOfBounds, std::to_string(change.index));
     Apply(list, change, change.index);
     try {
         SaveUnlessChanged(list);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "EntryList.h"
 #include "platform/FileAccess.h"
@@ -49,18 +50,28 @@ public:
 
 // The one change a user action makes to the list.
 struct Change {
-    enum class Kind { None, Append, Erase, Replace };
+    enum class Kind { None, Append, Erase, Replace, Insert, AppendAll };
 
     static Change None() { return {}; }
-    static Change Append(std::string_view line) { return {Kind::Append, 0, std::string(line)}; }
-    static Change Erase(std::size_t index) { return {Kind::Erase, index, {}}; }
+    static Change Append(std::string_view line) { return {Kind::Append, 0, std::string(line), {}}; }
+    static Change Erase(std::size_t index) { return {Kind::Erase, index, {}, {}}; }
     static Change Replace(std::size_t index, std::string_view line) {
-        return {Kind::Replace, index, std::string(line)};
+        return {Kind::Replace, index, std::string(line), {}};
+    }
+    // Puts `line` at `index` (at most the list's end; also in a list that another program has
+    // shortened meanwhile).
+    static Change Insert(std::size_t index, std::string_view line) {
+        return {Kind::Insert, index, std::string(line), {}};
+    }
+    // Appends all `lines`, in order, in one save.
+    static Change AppendAll(std::vector<std::string> lines) {
+        return {Kind::AppendAll, 0, {}, std::move(lines)};
     }
 
     Kind kind = Kind::None;
     std::size_t index = 0;
     std::string line;
+    std::vector<std::string> lines;  // AppendAll
 };
 
 class LinkFile final {

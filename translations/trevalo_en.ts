@@ -7,6 +7,78 @@
         <source>Лаунчер с личным списком ссылок: у каждой имя и цель — веб-адрес, документ, папка или программа. Список хранится в файле list.link в папке, из которой программа запущена.</source>
         <translation>Launcher with a personal list of links: each has a name and a target, a web address, a document, a folder or a program. The list is kept in the file list.link in the folder the program is started in.</translation>
     </message>
+    <message>
+        <source>Использование: %1 [параметр]</source>
+        <translation>Usage: %1 [option]</translation>
+    </message>
+    <message>
+        <source>Параметры:</source>
+        <translation>Options:</translation>
+    </message>
+    <message>
+        <source>Показать эту справку и выйти.</source>
+        <translation>Print this help and exit.</translation>
+    </message>
+    <message>
+        <source>Показать версию программы и выйти.</source>
+        <translation>Print the program&apos;s version and exit.</translation>
+    </message>
+    <message>
+        <source>Добавить ссылку в конец списка, как редактор.</source>
+        <translation>Add a link at the end of the list, as the editor does.</translation>
+    </message>
+    <message>
+        <source>Вывести ссылки: имя, табуляция, адрес; в UTF-8.</source>
+        <translation>Print the links: name, tab, address; in UTF-8.</translation>
+    </message>
+    <message>
+        <source>Добавить закладки из файла закладок браузера (HTML), которых ещё нет в списке.</source>
+        <translation>Add the bookmarks of a browser&apos;s bookmark file (HTML) that the list does not have yet.</translation>
+    </message>
+    <message>
+        <source>файл</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Записать список в файл закладок (HTML) для браузера.</source>
+        <translation>Write the list as a bookmark file (HTML) for a browser.</translation>
+    </message>
+    <message>
+        <source>ИМЯ</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>АДРЕС</source>
+        <translation>ADDRESS</translation>
+    </message>
+    <message>
+        <source>ФАЙЛ</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>неизвестный параметр «%1»</source>
+        <translation>unknown option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>после «%1» нужно имя файла</source>
+        <translation>&apos;%1&apos; needs a file name</translation>
+    </message>
+    <message>
+        <source>можно дать только одну команду за раз</source>
+        <translation>give one command at a time</translation>
+    </message>
+    <message>
+        <source>после «--add» нужны имя и адрес</source>
+        <translation>&apos;--add&apos; needs a name and an address</translation>
+    </message>
+    <message>
+        <source>лишний аргумент «%1»</source>
+        <translation>unexpected argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>Показать окно программы, запущенной на этом списке, с открытым списком и курсором в поиске; если такой нет, запустить её.</source>
+        <translation>Bring the window of the program running on this list to the front, list open, cursor in the search field; start it when none runs.</translation>
+    </message>
 </context>
 <context>
     <name>Failures</name>
@@ -125,6 +197,85 @@
     <message>
         <source>Не удалось запустить %1. %2</source>
         <translation>Could not start %1. %2</translation>
+    </message>
+</context>
+<context>
+    <name>ListCommands</name>
+    <message>
+        <source>у ссылки должны быть и имя, и адрес</source>
+        <translation>a link needs both a name and an address</translation>
+    </message>
+    <message>
+        <source>имя длиннее %1 символов</source>
+        <translation>the name is longer than %1 characters</translation>
+    </message>
+    <message>
+        <source>символ %1 в имени нельзя сохранить в списке ссылок</source>
+        <translation>the character %1 in the name cannot be stored in the link list</translation>
+    </message>
+    <message>
+        <source>символ %1 в адресе нельзя сохранить в списке ссылок</source>
+        <translation>the character %1 in the address cannot be stored in the link list</translation>
+    </message>
+    <message>
+        <source>не удалось прочитать «%1»: %2</source>
+        <translation>cannot read &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>«%1» не файл закладок: нет строки &lt;!DOCTYPE NETSCAPE-Bookmark-file-1&gt;</source>
+        <translation>&apos;%1&apos; is not a bookmark file: it has no &lt;!DOCTYPE NETSCAPE-Bookmark-file-1&gt; line</translation>
+    </message>
+    <message>
+        <source>«%1» не в UTF-8 (строка %2)</source>
+        <translation>&apos;%1&apos; is not in UTF-8 (line %2)</translation>
+    </message>
+    <message>
+        <source>файл закладок «%1» обрывается (строка %2)</source>
+        <translation>the bookmark file &apos;%1&apos; is cut short (line %2)</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>добавлена: %1</source>
+        <translation>added: %1</translation>
+    </message>
+    <message>
+        <source>уже в списке: %1</source>
+        <translation>already in the list: %1</translation>
+    </message>
+    <message>
+        <source>пропущена: %1: нет адреса</source>
+        <translation>skipped: %1: it has no address</translation>
+    </message>
+    <message>
+        <source>пропущена: %1: это запрос браузера, а не адрес</source>
+        <translation>skipped: %1: a browser&apos;s own query, not an address</translation>
+    </message>
+    <message>
+        <source>пропущена: %1: символ %2 в имени нельзя сохранить в списке</source>
+        <translation>skipped: %1: the character %2 in the name cannot be stored in the list</translation>
+    </message>
+    <message>
+        <source>пропущена: %1: символ %2 в адресе нельзя сохранить в списке</source>
+        <translation>skipped: %1: the character %2 in the address cannot be stored in the list</translation>
+    </message>
+    <message>
+        <source>Добавлено: %1, уже в списке: %2, пропущено: %3
+</source>
+        <translation>Added: %1, already in the list: %2, skipped: %3
+</translation>
+    </message>
+    <message>
+        <source>не удалось записать «%1»: %2</source>
+        <translation>cannot write &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>Записано ссылок: %1
+</source>
+        <translation>Links written: %1
+</translation>
     </message>
 </context>
 <context>
@@ -318,6 +469,13 @@ the query</translation>
     <message>
         <source>Ok</source>
         <translation>Ok</translation>
+    </message>
+</context>
+<context>
+    <name>trevalo::ui::WindowSet</name>
+    <message>
+        <source>Перетащено ссылок: %1. В редактор взята первая.</source>
+        <translation>Links dropped: %1. The editor has the first.</translation>
     </message>
 </context>
 </TS>

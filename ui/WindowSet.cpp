@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QObject>
+#include <QToolTip>
 #include <QWidget>
 #include <QWindow>
 #include <initializer_list>
 
+#include "platform/WindowSystem.h"
 #include "ui/common/FirstPaintWait.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/KeyRepeat.h"
@@ -15,6 +17,7 @@
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/Notice.h"
+#include "ui/main/LinkDrop.h"
 #include "ui/main/LinkPanel.h"
 #include "ui/main/MainWindow.h"
 
@@ -87,6 +90,13 @@ void WindowSet::ShowMainWindow() {
     WindowStack::Instance().Show(main_.get());
 }
 
+void WindowSet::Summon() {
+    if (main_->isMinimized()) main_->showNormal();
+    WindowStack::Instance().Show(main_.get());
+    platform::ActivateForUser(main_->winId());
+    Panel().OpenForSearch();
+}
+
 // The window that hide() activates in the dialog's place is not told by the stack: when that
 // is the main window, the panel's return from the dialog does what its activation would.
 void WindowSet::HideOverList(DialogWindow& dialog) {
@@ -102,6 +112,7 @@ void WindowSet::WirePanel() {
     ConnectHandler(panel, &LinkPanel::DeleteRequested, main_.get(), this,
                    &WindowSet::OnDeleteRequested);
     ConnectHandler(panel, &LinkPanel::NotFound, main_.get(), this, &WindowSet::OnNotFound);
+    ConnectHandler(&main_->Drop(), &LinkDrop::Dropped, main_.get(), this, &WindowSet::OnDropped);
 }
 
 void WindowSet::WireDialogs() {
@@ -135,6 +146,21 @@ void WindowSet::OnEditRequested(const std::string& name, const std::string& targ
 
 void WindowSet::OnDeleteRequested() {
     Confirmation().Open();
+}
+
+// A drop fills the editor as the user would; of several items the first is taken, and the
+// editor says so.
+void WindowSet::OnDropped(const DroppedLink& link) {
+    Panel().RememberSelection();
+    LinkEditor& editor = Editor();
+    editor.OpenToAdd(link.name, link.address);
+    if (link.items > 1)
+        QToolTip::showText(
+            editor.mapToGlobal(QPoint(40, 60)),
+            QCoreApplication::translate("trevalo::ui::WindowSet",
+                                        "Перетащено ссылок: %1. В редактор взята первая.")
+                .arg(link.items),
+            &editor);
 }
 
 void WindowSet::OnNotFound() {

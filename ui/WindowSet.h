@@ -14,6 +14,7 @@ namespace trevalo::ui {
 
 class DeleteConfirmation;
 class DialogWindow;
+struct DroppedLink;
 class FirstPaintWait;
 class KeyRepeat;
 class LinkEditor;
@@ -35,6 +36,9 @@ public:
 
     // Shows the main window; its first activation loads the list.
     void ShowMainWindow();
+    // Brings the main window to the front and activates it, with the list open and the focus in
+    // the search field, as the user's click on the open picture and into the field would.
+    void Summon();
 
     // Hides `dialog` and leaves the main window's list open (LinkPanel::ReturnFromDialog).
     void HideOverList(DialogWindow& dialog);
@@ -60,6 +64,7 @@ private:
     void OnEditRequested(const std::string& name, const std::string& target);
     void OnDeleteRequested();
     void OnNotFound();
+    void OnDropped(const DroppedLink& link);
     void OnFieldsEmpty();
     void OnEditorSubmitted(const std::string& name, const std::string& target);
     void OnEditorClosed();

@@ -38,7 +38,7 @@ listing() { (cd "$1" && find . -type f -printf '%m %P\n' | LC_ALL=C sort); }
 # (Words holding a line break would not survive this; an installed path has none.)
 exec_words() {
     local value word='' c i quoted=0 started=0
-    value=$(sed -n 's/^Exec=//p' "$1")
+    value=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$1")  # the entry's own, not an action's
     [[ -n $value ]] || fail "$1 has no Exec key"
     local plain=''
     for ((i = 0; i < ${#value}; i++)); do
@@ -112,7 +112,7 @@ EOF
     # The paths written into the entry and the launcher are the prefix's, not the staging folder's.
     [[ $(exec_words "$root/usr/share/applications/$APP_ID.desktop") == /usr/libexec/trevalo/launch ]] ||
         fail "Exec is not the installed launcher: $(grep ^Exec= "$root/usr/share/applications/$APP_ID.desktop")"
-    grep -qx "exec '/usr/bin/trevalo'" "$root/usr/libexec/trevalo/launch" ||
+    grep -qx "exec '/usr/bin/trevalo' \"\$@\"" "$root/usr/libexec/trevalo/launch" ||
         fail "the launcher does not start /usr/bin/trevalo"
     grep -qx "Icon=$APP_ID" "$root/usr/share/applications/$APP_ID.desktop" || fail "Icon is not $APP_ID"
     grep -q "<release version=\"$(project_version)\"" "$root/usr/share/metainfo/$APP_ID.metainfo.xml" ||

@@ -30,20 +30,24 @@ run -v
 
 run --help
 [[ $status == 0 && -z $err ]] || fail "--help: status $status, err '$err'"
-for option in -h --help -v --version; do
+options=(-h --help -v --version --add --list --import --export)
+for option in "${options[@]}"; do
     grep -qe "$option" <<<"$out" || fail "--help does not name $option: $out"
 done
 grep -q 'Лаунчер с личным списком ссылок' <<<"$out" || fail "--help is not in Russian: $out"
+# All of it: no heading or line of Qt's own English.
+grep -qE 'Usage|Options|Displays' <<<"$out" && fail "--help mixes in English: $out"
 
 # The manual page describes the same options.
-for option in '\-h' '\-\-help' '\-v' '\-\-version'; do
-    grep -qF -- "$option" "$manual" || fail "the manual page lacks $option"
+for option in "${options[@]}"; do
+    grep -qF -- "${option//-/\\-}" "$manual" || fail "the manual page lacks $option"
 done
 
 ENV_EXTRA=(LANGUAGE=en)
 run --help
 [[ $status == 0 ]] && grep -q 'Launcher with a personal list of links' <<<"$out" ||
     fail "--help with LANGUAGE=en: status $status, out '$out'"
+grep -qE 'Использование|Параметры' <<<"$out" && fail "English --help mixes in Russian: $out"
 
 ENV_EXTRA=(-u LANGUAGE)
 run --bogus

@@ -183,8 +183,8 @@ launch() {
     ) &
 }
 
-# launch_trevalo NAME: the program under test, in the environment every case gives it, with the
-# variables in APP_ENV (NAME=VALUE ...) added or overriding.
+# launch_trevalo NAME [ARGUMENT...]: the program under test, in the environment every case gives
+# it, with the variables in APP_ENV (NAME=VALUE ...) added or overriding.
 APP_ENV=()
 launch_trevalo() {
     launch "$1" env -u WAYLAND_DISPLAY -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS \
@@ -192,7 +192,7 @@ launch_trevalo() {
         XDG_CONFIG_HOME="$E2E_TMP/home/.config" LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb \
         QT_ENABLE_HIGHDPI_SCALING=0 \
         LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
-        "${APP_ENV[@]}" "$TREVALO_BIN"
+        "${APP_ENV[@]}" "$TREVALO_BIN" "${@:2}"
 }
 
 # start_app: starts the program in the working folder and waits for its main window.

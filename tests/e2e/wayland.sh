@@ -204,6 +204,44 @@ if [[ $mode == native ]] && command -v wtype >/dev/null; then
     shot editor
     expect_no_key_green editor
 fi
+if [[ $mode == native ]]; then
+    # trevalo --show, as a key binding runs it: another instance on another list takes the focus,
+    # then the command brings back this one's main window, focused, and starts no other.
+    first_pid=$(sway_msg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("pid") and node["rect"]["width"] == 401: print(node["pid"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
+walk(json.load(sys.stdin))' | head -n 1)
+    # "pid width" of the focused window.
+    focused() {
+        sway_msg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused") and node.get("pid"): print(node["pid"], node["rect"]["width"])
+    for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
+walk(json.load(sys.stdin))'
+    }
+    main_windows() { main_window_of_width "$MAIN_W" | wc -l; }
+    sway_msg exec "mkdir -p $tmp/work/other && cd $tmp/work/other && exec env $platform \
+        $tmp/trevalo >other.log 2>&1" >/dev/null
+    other_focused() { [[ $(main_windows) == 2 && $(focused) != "$first_pid "* ]]; }
+    wait_for 30 "the other instance's window, focused" other_focused
+    sway_msg exec "cd $tmp/work && env > exec-env && env $platform $tmp/trevalo --show \
+        >show.log 2>&1 && echo 0 >show.status || echo failed >show.status" >/dev/null
+    show_ended() { [[ -s $tmp/work/show.status ]]; }
+    wait_for 10 "--show to end" show_ended
+    [[ $(cat "$tmp/work/show.status") == 0 ]] || fail "--show ended with $(cat "$tmp/work/show.status")"
+    first_focused() { [[ $(focused) == "$first_pid $MAIN_W" ]]; }
+    # A compositor focuses a window from the background only with an activation token, which
+    # it gives the commands it starts where it supports that (sway 1.7 does not).
+    if grep -q '^XDG_ACTIVATION_TOKEN=' "$tmp/work/exec-env"; then
+        wait_for 10 "--show to focus the first instance's main window" first_focused
+    else
+        echo "sway gives the commands it starts no activation token: the focus is not checked"
+    fi
+    (($(main_windows) == 2)) || fail "--show changed the number of main windows to $(main_windows)"
+fi
 if [[ -n ${TREVALO_SHOTS:-} ]]; then
     mkdir -p "$TREVALO_SHOTS"
     for name in closed open; do

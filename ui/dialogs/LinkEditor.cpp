@@ -70,6 +70,13 @@ void LinkEditor::Open(Mode mode, std::string_view name, std::string_view target)
     SetMode(mode);
 }
 
+void LinkEditor::OpenToAdd(const QString& name, const QString& address) {
+    Open(Mode::Add);
+    // insert(), unlike setText(), goes through the fields' checks and the typing limit.
+    nameField_->insert(name);
+    addressField_->insert(address);
+}
+
 LinkEditor::Mode LinkEditor::CurrentMode() const {
     return mode_;
 }

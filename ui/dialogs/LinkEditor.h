@@ -26,6 +26,9 @@ public:
 
     // Shows the editor in `mode` with its fields set to `name` and `target` (Windows-1251).
     void Open(Mode mode, std::string_view name = {}, std::string_view target = {});
+    // Shows the editor in add mode with `name` and `address` entered as if pasted: what the list
+    // cannot hold is left out and the field's tool tip says so; the name stops at its limit.
+    void OpenToAdd(const QString& name, const QString& address);
     Mode CurrentMode() const;
     void ClearFields();
 

@@ -1,5 +1,6 @@
 #include "LinkPanel.h"
 
+#include "DeleteUndo.h"
 #include "EntryListModel.h"
 #include "LinkListFile.h"
 #include "LinkListView.h"
@@ -20,7 +21,14 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
       shell_(shell),
       controls_(LinkPanelControls::PlaceOn(window)),
       slide_(std::make_unique<ListSlide>(*controls_.list, window)),
-      listFile_(std::make_unique<LinkListFile>(*controls_.model, window)) {
+      listFile_(std::make_unique<LinkListFile>(*controls_.model, window)),
+      deleteUndo_(new DeleteUndo(window, *controls_.searchField,
+                                 [this](std::size_t index, const std::string& line) {
+                                     // Put back where it was, selected, as if never deleted.
+                                     ApplyChange(store::Change::Insert(index, line), false);
+                                     if (index < Entries().size() && Entries()[index] == line)
+                                         Select(static_cast<int>(index));
+                                 })) {
     const LinkPanelControls& c = controls_;
     listFocusPolicy_ = c.list->focusPolicy();
     UpdateTabStops();
@@ -81,6 +89,10 @@ void LinkPanel::RestoreSelection() {
     Select(restoreIndex_);
 }
 
+void LinkPanel::RememberSelection() {
+    restoreIndex_ = SelectedIndex();
+}
+
 const store::EntryList& LinkPanel::Entries() const {
     return listFile_->Entries();
 }
@@ -99,12 +111,28 @@ void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view targe
 
 void LinkPanel::DeleteSelected() {
     const int selected = SelectedIndex();
-    ApplyChange(selected >= 0 ? store::Change::Erase(static_cast<std::size_t>(selected))
-                              : store::Change::None(),
-                false);
+    if (selected < 0) {
+        ApplyChange(store::Change::None(), false);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(selected);
+    listFile_->ReadDeferred();
+    std::string deleted(index < Entries().size() ? Entries()[index] : std::string_view());
+    ApplyChange(store::Change::Erase(index), false);
+    deleteUndo_->Deleted(index, std::move(deleted));
 }
 
 // ---- The open and close-list buttons and the Tab chain.
+
+// An activation from another of the program's windows leaves the list collapsed with the field
+// still enabled: that list is opened too, as the open picture would.
+void LinkPanel::OpenForSearch() {
+    // Opening again from where a slide is goes on from there.
+    const bool open = controls_.searchField->isEnabled() && slide_->Opening() &&
+                      slide_->Width() >= ListSlide::OpenWidth;
+    if (!open) OnOpenListClicked();
+    controls_.searchField->setFocus(Qt::OtherFocusReason);
+}
 
 void LinkPanel::HideCloseListPicture() {
     HandFocus(controls_.closeListPicture, controls_.openListPicture);

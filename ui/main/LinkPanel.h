@@ -18,6 +18,7 @@ class QWidget;
 
 namespace trevalo::ui {
 
+class DeleteUndo;
 class LinkListFile;
 class ListSlide;
 class SkinnedWindow;
@@ -46,6 +47,9 @@ public:
     // Selects what was selected when the editor or the delete confirmation was last asked for
     // by the Insert key or a button.
     void RestoreSelection();
+    // What is selected now is what RestoreSelection selects, as when the Insert key opens the
+    // editor.
+    void RememberSelection();
     const store::EntryList& Entries() const;
 
     // One per change a user makes; each saves the list. When another program has changed the
@@ -56,8 +60,12 @@ public:
     // Replaces the entry last launched or edited; nothing, not even the save, when that index is
     // no longer in the list.
     void ReplaceEditedEntry(std::string_view name, std::string_view target);
-    // Saves also when nothing was selected and so nothing deleted.
+    // Saves also when nothing was selected and so nothing deleted. Ctrl+Z puts the link back.
     void DeleteSelected();
+
+    // Opens the list unless it is open or opening (also one collapsed by an activation), and puts
+    // the focus into the search field.
+    void OpenForSearch();
 
     // The open-list picture shows again in place of the close-list picture (the list itself and
     // its slide are left as they are).
@@ -107,6 +115,7 @@ private:
     LinkPanelControls controls_;
     std::unique_ptr<ListSlide> slide_;
     std::unique_ptr<LinkListFile> listFile_;
+    DeleteUndo* deleteUndo_;
 
     // The entry last launched or edited (which an update replaces), and the selection to restore
     // when a dialog is cancelled.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "LinkDrop.h"
 #include "LinkPanel.h"
 #include "NativeWindow.h"
 #include "ui/common/Dragging.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(platform::Shell& shell)
     // The skin first: everything else lies on it.
     skin_ = PlacePicture(this, "Image1", {0, 0, 400, 383}, "main-window.svg");
     panel_ = std::make_unique<LinkPanel>(*this, shell);
+    drop_ = new LinkDrop(*this);
     closePicture_ =
         PlacePicture(this, "Image2", {262, 342, 21, 22}, "close-program.svg", tr("Закрыть"));
     titleLabel_ = PlaceLabel(this, "Label1", {200, 10, 181, 29}, QStringLiteral("Trevalo"));

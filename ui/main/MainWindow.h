@@ -12,6 +12,7 @@ class QLabel;
 
 namespace trevalo::ui {
 
+class LinkDrop;
 class LinkPanel;
 class Picture;
 
@@ -23,6 +24,8 @@ public:
     ~MainWindow() override;
 
     LinkPanel& Panel() { return *panel_; }
+    // Links and files dropped anywhere on the window.
+    LinkDrop& Drop() { return *drop_; }
 
     // Collapses the link panel's list and reads it again.
     void OnActivatedFromOwnWindow() override;
@@ -48,6 +51,7 @@ private:
     Picture* statusStrip_;
     QLabel* statusLabel_;
     std::unique_ptr<LinkPanel> panel_;
+    LinkDrop* drop_;
 };
 
 }  // namespace trevalo::ui
