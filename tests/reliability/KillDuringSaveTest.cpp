@@ -199,7 +199,7 @@ EntryList ListOf(int count, const std::string& tag) {
 TEST(KillDuringSave, FileIsAlwaysOneWholeList) {
     constexpr int Kills = 300;
     TempDir dir;
-    const LinkFile file(dir.path() / "list.link");
+    LinkFile file(dir.path() / "list.link");
     // Different sizes, so that a shorter list written over a longer one cannot pass for either.
     const EntryList oldList = ListOf(3000, "old");
     const EntryList newList = ListOf(1200, "new");
