@@ -59,6 +59,21 @@ std::string_view Word(std::string_view& rest) {
     return word;
 }
 
+// A prefix P with every P + {n}, n >= 1, after `lower` and before `upper` (either may be
+// missing). Keys never end in 0, so there is always room below a key.
+std::vector<std::uint64_t> KeyBase(const std::vector<std::uint64_t>* lower,
+                                   const std::vector<std::uint64_t>* upper) {
+    std::vector<std::uint64_t> prefix = lower ? *lower : std::vector<std::uint64_t>{};
+    for (;;) {
+        if (!upper || upper->size() <= prefix.size() ||
+            !std::equal(prefix.begin(), prefix.end(), upper->begin()))
+            return prefix;
+        const std::uint64_t next = (*upper)[prefix.size()];
+        prefix.push_back(next > 0 ? next - 1 : 0);
+        if (next > 0) return prefix;
+    }
+}
+
 bool Before(const ListItem& a, const ListItem& b) {
     if (a.order != b.order) return a.order < b.order;
     return a.id < b.id;
@@ -215,32 +230,29 @@ void ListState::Sort() {
 
 void ListState::AdoptUnknown(const EntryList& lines) {
     std::unordered_map<std::string_view, std::size_t> seen;
-    // New items go after the last line seen that has an item here, numbered after whatever was
-    // already placed there.
-    std::vector<std::uint64_t> anchor{0};
-    std::uint64_t next = 0;
-    const auto extensionAfter = [this](const std::vector<std::uint64_t>& key) {
-        std::uint64_t largest = 0;
-        for (const auto& item : items_)
-            if (item.order.size() > key.size() &&
-                std::equal(key.begin(), key.end(), item.order.begin()))
-                largest = std::max(largest, item.order[key.size()]);
-        return largest + 1;
+    // New lines go after the last line seen that has an item here, before the item after it.
+    std::optional<std::size_t> anchor;
+    const auto base = [this](std::optional<std::size_t> at) {
+        const std::size_t next = at ? *at + 1 : 0;
+        return KeyBase(at ? &items_[*at].order : nullptr,
+                       next < items_.size() ? &items_[next].order : nullptr);
     };
-    next = extensionAfter(anchor);
+    std::vector<std::uint64_t> prefix = base(anchor);
+    std::uint64_t run = 0;
     std::vector<ListItem> added;
     for (const auto line : lines) {
         const std::string id = LineId(line, ++seen[line]);
         if (deleted_.contains(id)) continue;
         const auto live = std::ranges::find(items_, id, &ListItem::id);
         if (live != items_.end()) {
-            anchor = live->order;
-            next = extensionAfter(anchor);
+            anchor = static_cast<std::size_t>(live - items_.begin());
+            prefix = base(anchor);
+            run = 0;
             continue;
         }
         if (std::ranges::find(added, id, &ListItem::id) != added.end()) continue;
-        auto order = anchor;
-        order.push_back(next++);
+        auto order = prefix;
+        order.push_back(++run);
         added.push_back({id, std::move(order), std::string(line)});
     }
     for (auto& item : added) Insert(std::move(item));
@@ -257,18 +269,22 @@ void ListState::TakeEdit(const EntryList& lines, std::int64_t now) {
         fromBase[l] = b;
     }
     for (std::size_t b = 0; b < base.size(); ++b)
-        if (!kept[b] && b < before.items_.size()) Erase(before.items_[b].id, now);
+        if (!kept[b]) Erase(before.items_[b].id, now);
 
-    std::vector<std::uint64_t> anchor{0};
-    std::uint64_t next = 1;
+    // New lines go between the kept line before them and the line that followed it.
+    const auto& items = before.items_;
+    std::vector<std::uint64_t> prefix =
+        KeyBase(nullptr, items.empty() ? nullptr : &items.front().order);
+    std::uint64_t run = 0;
     for (std::size_t l = 0; l < lines.size(); ++l) {
-        if (fromBase[l] && *fromBase[l] < before.items_.size()) {
-            anchor = before.items_[*fromBase[l]].order;
-            next = 1;
+        if (fromBase[l]) {
+            const std::size_t b = *fromBase[l];
+            prefix = KeyBase(&items[b].order, b + 1 < items.size() ? &items[b + 1].order : nullptr);
+            run = 0;
             continue;
         }
-        auto order = anchor;
-        order.push_back(next++);
+        auto order = prefix;
+        order.push_back(++run);
         Insert({FreshId(lines[l]), std::move(order), std::string(lines[l])});
     }
 }

@@ -15,8 +15,8 @@
 namespace trevalo::store {
 namespace {
 
-using trevalo::test::Cp;
 using reference::LiteralRunSearch;
+using trevalo::test::Cp;
 
 using Panel = test::SearchPanel;
 
