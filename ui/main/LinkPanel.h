@@ -92,6 +92,10 @@ private:
     void OnAddLinkPressed();
     void OnAddLinkReleased(Qt::MouseButton button);
     void OnSearchChanged();
+    // The file changed while the window is shown: the list is read again, and what the user
+    // chose (the selection, the entry an open editor or confirmation is about) is found again by
+    // its line.
+    void OnListFileChanged();
 
     static void HandFocus(QWidget* from, QWidget* to);
     void ApplyChange(const store::Change& change, bool keepSelection);
@@ -112,6 +116,8 @@ private:
     std::string takenEntry_;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
+    // A reading of the file while a dialog was open removed the entry it is about.
+    bool chosenEntryGone_ = false;
 };
 
 }  // namespace trevalo::ui
