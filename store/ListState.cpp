@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "Fingerprint.h"
 
@@ -230,32 +232,34 @@ void ListState::Sort() {
 
 void ListState::AdoptUnknown(const EntryList& lines) {
     std::unordered_map<std::string_view, std::size_t> seen;
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < items_.size(); ++i) at.emplace(items_[i].id, i);
     // New lines go after the last line seen that has an item here, before the item after it.
-    std::optional<std::size_t> anchor;
-    const auto base = [this](std::optional<std::size_t> at) {
-        const std::size_t next = at ? *at + 1 : 0;
-        return KeyBase(at ? &items_[*at].order : nullptr,
+    const auto base = [this](std::optional<std::size_t> anchor) {
+        const std::size_t next = anchor ? *anchor + 1 : 0;
+        return KeyBase(anchor ? &items_[*anchor].order : nullptr,
                        next < items_.size() ? &items_[next].order : nullptr);
     };
-    std::vector<std::uint64_t> prefix = base(anchor);
+    std::vector<std::uint64_t> prefix = base(std::nullopt);
     std::uint64_t run = 0;
     std::vector<ListItem> added;
+    std::unordered_map<std::string, std::size_t> addedAt;
     for (const auto line : lines) {
-        const std::string id = LineId(line, ++seen[line]);
-        if (deleted_.contains(id)) continue;
-        const auto live = std::ranges::find(items_, id, &ListItem::id);
-        if (live != items_.end()) {
-            anchor = static_cast<std::size_t>(live - items_.begin());
-            prefix = base(anchor);
+        std::string id = LineId(line, ++seen[line]);
+        if (deleted_.contains(id) || addedAt.contains(id)) continue;
+        if (const auto live = at.find(id); live != at.end()) {
+            prefix = base(live->second);
             run = 0;
             continue;
         }
-        if (std::ranges::find(added, id, &ListItem::id) != added.end()) continue;
         auto order = prefix;
         order.push_back(++run);
-        added.push_back({id, std::move(order), std::string(line)});
+        addedAt.emplace(id, added.size());
+        added.push_back({std::move(id), std::move(order), std::string(line)});
     }
-    for (auto& item : added) Insert(std::move(item));
+    if (added.empty()) return;
+    std::ranges::move(added, std::back_inserter(items_));
+    Sort();
 }
 
 void ListState::TakeEdit(const EntryList& lines, std::int64_t now) {
@@ -268,14 +272,24 @@ void ListState::TakeEdit(const EntryList& lines, std::int64_t now) {
         kept[b] = true;
         fromBase[l] = b;
     }
+    std::unordered_set<std::string> gone;
     for (std::size_t b = 0; b < base.size(); ++b)
-        if (!kept[b]) Erase(before.items_[b].id, now);
+        if (!kept[b]) {
+            gone.insert(before.items_[b].id);
+            deleted_.emplace(before.items_[b].id, now);
+        }
+    std::erase_if(items_, [&gone](const ListItem& item) { return gone.contains(item.id); });
 
+    // Ids in use, for new lines' fresh ones.
+    std::unordered_set<std::string> used;
+    for (const auto& item : before.items_) used.insert(item.id);
+    for (const auto& [id, time] : deleted_) used.insert(id);
     // New lines go between the kept line before them and the line that followed it.
     const auto& items = before.items_;
     std::vector<std::uint64_t> prefix =
         KeyBase(nullptr, items.empty() ? nullptr : &items.front().order);
     std::uint64_t run = 0;
+    bool added = false;
     for (std::size_t l = 0; l < lines.size(); ++l) {
         if (fromBase[l]) {
             const std::size_t b = *fromBase[l];
@@ -285,8 +299,15 @@ void ListState::TakeEdit(const EntryList& lines, std::int64_t now) {
         }
         auto order = prefix;
         order.push_back(++run);
-        Insert({FreshId(lines[l]), std::move(order), std::string(lines[l])});
+        std::string id;
+        for (std::size_t occurrence = 1;; ++occurrence) {
+            id = LineId(lines[l], occurrence);
+            if (used.insert(id).second) break;
+        }
+        items_.push_back({std::move(id), std::move(order), std::string(lines[l])});
+        added = true;
     }
+    if (added) Sort();
 }
 
 std::optional<std::string> ListState::IdOf(std::string_view line, std::size_t index) const {
