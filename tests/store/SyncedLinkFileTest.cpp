@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,10 +77,31 @@ std::vector<fs::path> SyncedFiles(const fs::path& folder) {
     return files;
 }
 
+// Which version of each file each folder holds, as an engine counts them: a file whose bytes
+// differ from what the engine last saw there was changed there, and gets the next version.
+struct Versions {
+    struct Seen {
+        std::string bytes;
+        std::uint64_t version = 0;
+    };
+    std::uint64_t Of(const fs::path& path) {
+        Seen& seen = seen_[path];
+        const std::string bytes = fs::exists(path) ? Read(path) : std::string();
+        if (bytes != seen.bytes) seen = {bytes, ++last_};
+        return seen.version;
+    }
+    void Carried(const fs::path& from, const fs::path& to) { seen_[to] = seen_[from]; }
+
+    std::map<fs::path, Seen> seen_;
+    std::uint64_t last_ = 0;
+};
+
 // The engine carries `from`'s files to `to`: a list.link that differs keeps the sender's version
-// and the receiver's becomes a conflict copy unless `dropCopies`; a state is carried when newer.
+// and the receiver's becomes a conflict copy unless `dropCopies`; a state is carried when the
+// sender's version is the newer (a state has one writer, so never both changed).
 // `listFirst` delivers list.link before the states, as an engine may.
-void Deliver(const fs::path& from, const fs::path& to, bool dropCopies, bool listFirst) {
+void Deliver(Versions& versions, const fs::path& from, const fs::path& to, bool dropCopies,
+             bool listFirst) {
     auto files = SyncedFiles(from);
     if (listFirst)
         std::ranges::stable_partition(files, [](const fs::path& p) { return p == "list.link"; });
@@ -90,11 +112,9 @@ void Deliver(const fs::path& from, const fs::path& to, bool dropCopies, bool lis
         const fs::path source = from / name;
         const fs::path target = to / name;
         const std::string bytes = Read(source);
+        const std::uint64_t sent = versions.Of(source);
         if (fs::exists(target) && Read(target) == bytes) continue;
-        // A state has one writer: the version with the later time is the newer one.
-        if (name != "list.link" && fs::exists(target) &&
-            fs::last_write_time(target) >= fs::last_write_time(source))
-            continue;
+        if (name != "list.link" && fs::exists(target) && versions.Of(target) >= sent) continue;
         fs::create_directories(target.parent_path());
         if (fs::exists(target) && name == "list.link" && !dropCopies)
             fs::rename(target, to / ("list.sync-conflict-20240102-03040" +
@@ -104,6 +124,7 @@ void Deliver(const fs::path& from, const fs::path& to, bool dropCopies, bool lis
         Write(temporary, bytes);
         fs::last_write_time(temporary, fs::last_write_time(source));
         fs::rename(temporary, target);
+        versions.Carried(source, target);
     }
 }
 
@@ -126,7 +147,7 @@ protected:
             for (auto& from : machines_)
                 for (auto& to : machines_)
                     if (from != to) {
-                        Deliver(from->folder, to->folder, dropCopies, listFirst);
+                        Deliver(versions_, from->folder, to->folder, dropCopies, listFirst);
                         to->Load();
                     }
         }
@@ -146,6 +167,7 @@ protected:
 
     trevalo::test::TempDir temp_;
     std::vector<std::unique_ptr<Machine>> machines_;
+    Versions versions_;
 };
 
 TEST_F(SyncedLinkFileTest, ChangesMadeOnTwoMachinesBeforeTheyMeetAllSurvive) {
@@ -197,6 +219,7 @@ TEST_F(SyncedLinkFileTest, ChangesMadeOnTwoMachinesBeforeTheyMeetAllSurvive) {
         for (const bool listFirst : {false, true})
             for (const auto& s : scenarios) {
                 machines_.clear();
+                versions_ = {};
                 fs::remove_all(temp_.path());
                 fs::create_directories(temp_.path());
                 Machine& a = Add("A");
@@ -226,11 +249,11 @@ TEST_F(SyncedLinkFileTest, ThreeMachinesAndOneOfflineForTwentyChanges) {
         expected.push_back("b" + std::to_string(i) + "|");
     }
     // C meets only A, then everyone.
-    Deliver(a.folder, c.folder, true, true);
+    Deliver(versions_, a.folder, c.folder, true, true);
     c.Load();
     c.Erase("a3|");
     c.Edit("a4|", "A4|");
-    Deliver(c.folder, a.folder, true, false);
+    Deliver(versions_, c.folder, a.folder, true, false);
     a.Load();
     Settle(false, true);
     std::erase(expected, "a3|");
