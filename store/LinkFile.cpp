@@ -183,8 +183,12 @@ LinkFileError::LinkFileError(Kind kind, std::string subject, std::string reason)
 
 ListChangedError::ListChangedError() : LinkFileError(Kind::ListChanged, {}) {}
 
-LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize, std::string machine)
-    : path_(std::move(path)), maxSize_(maxSize), machine_(std::move(machine)) {}
+LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize, std::string machine,
+                   std::int64_t settleSeconds)
+    : path_(std::move(path)),
+      maxSize_(maxSize),
+      machine_(std::move(machine)),
+      settleSeconds_(settleSeconds) {}
 
 std::string LinkFile::MachineId(std::string_view unique) {
     return Hex16(Fingerprint(unique));
@@ -461,7 +465,11 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
             ListState all = own;
             all.MergeFrom(others, now);
             if (!(file->lines == all.Render())) {
-                if (lookedAt - file->identity.modified < kSettleSeconds * 1'000'000'000)
+                // An engine keeps the sender's modification time; its rename into place is the
+                // status change here.
+                const std::int64_t touched =
+                    std::max(file->identity.modified, file->identity.changed);
+                if (lookedAt - touched < settleSeconds_ * 1'000'000'000)
                     adopt = settling = true;
                 else
                     edited = true;

@@ -77,14 +77,16 @@ public:
     // change is saved (the new content, and the file as another program left it).
     static constexpr std::uint64_t kMaxSize = std::uint64_t{256} << 20;
 
-    // How long a list.link that no machine's state explains is left as it is before it counts as
-    // edited by hand (an engine may deliver a machine's list before that machine's state).
+    // How long a list.link that no machine's state explains is left as it is, from the last
+    // change to it or its name on this machine, before it counts as edited by hand (an engine
+    // may deliver a machine's list before that machine's state).
     static constexpr std::int64_t kSettleSeconds = 10;
 
     // `machine` names this machine's state file in a folder that a sync engine keeps (see
     // MachineId); every process with the same name counts as the same machine.
     explicit LinkFile(std::filesystem::path path = "list.link", std::uint64_t maxSize = kMaxSize,
-                      std::string machine = MachineId("local"));
+                      std::string machine = MachineId("local"),
+                      std::int64_t settleSeconds = kSettleSeconds);
 
     // A machine's name for its state file, from something that tells machines apart (a machine
     // id, a host name).
@@ -132,7 +134,7 @@ public:
     // false when any state or conflict copy changed, or while the list file is settling.
     bool Unchanged();
 
-    // The last load left a list.link that no state explains for up to kSettleSeconds: load
+    // The last load left a list.link that no state explains for up to the settle time: load
     // again after that.
     bool Settling() const { return settling_; }
 
@@ -172,6 +174,7 @@ private:
     std::filesystem::path path_;
     std::uint64_t maxSize_;
     std::string machine_;
+    std::int64_t settleSeconds_;
     std::optional<Known> known_;
     // In a synced folder: what its other files looked like after the last load or save.
     std::optional<std::vector<std::pair<std::string, platform::FileIdentity>>> look_;

@@ -32,9 +32,10 @@ void Write(const fs::path& path, const std::string& bytes) {
 
 // One machine: its folder and a Trevalo running there.
 struct Machine {
-    Machine(const fs::path& root, const std::string& name)
+    Machine(const fs::path& root, const std::string& name,
+            std::int64_t settleSeconds = LinkFile::kSettleSeconds)
         : folder(root / name),
-          file(folder / "list.link", LinkFile::kMaxSize, LinkFile::MachineId(name)) {
+          file(folder / "list.link", LinkFile::kMaxSize, LinkFile::MachineId(name), settleSeconds) {
         fs::create_directories(folder);
         Write(folder / ".stfolder", "");
     }
@@ -137,8 +138,8 @@ std::size_t ConflictCopies(const fs::path& folder) {
 
 class SyncedLinkFileTest : public ::testing::Test {
 protected:
-    Machine& Add(const std::string& name) {
-        machines_.push_back(std::make_unique<Machine>(temp_.path(), name));
+    Machine& Add(const std::string& name, std::int64_t settleSeconds = LinkFile::kSettleSeconds) {
+        machines_.push_back(std::make_unique<Machine>(temp_.path(), name, settleSeconds));
         return *machines_.back();
     }
     // Every machine meets every other until nothing changes, each Trevalo loading what arrives.
@@ -271,7 +272,7 @@ TEST_F(SyncedLinkFileTest, ThreeMachinesAndOneOfflineForTwentyChanges) {
 }
 
 TEST_F(SyncedLinkFileTest, AHandEditIsTakenInOnceItHasSettled) {
-    Machine& a = Add("A");
+    Machine& a = Add("A", 1);
     Write(a.folder / "list.link", "x|1\r\ny|2\r\nz|3\r\n");
     EXPECT_EQ(a.Load(), (std::vector<std::string>{"x|1", "y|2", "z|3"}));
     // An editor deleted "y" and added "n"; a shell appended "s".
@@ -279,10 +280,17 @@ TEST_F(SyncedLinkFileTest, AHandEditIsTakenInOnceItHasSettled) {
     EXPECT_EQ(a.Load(), (std::vector<std::string>{"x|1", "y|2", "z|3", "n|4", "s|5"}));
     EXPECT_TRUE(a.file.Settling());
     EXPECT_EQ(Read(a.folder / "list.link"), "x|1\r\nz|3\r\nn|4\r\ns|5\r\n");  // left as it is
+    // An older modification time, as an engine keeps the sender's, does not end the wait.
     fs::last_write_time(a.folder / "list.link",
-                        fs::last_write_time(a.folder / "list.link") -
-                            std::chrono::seconds(LinkFile::kSettleSeconds + 1));
-    EXPECT_EQ(a.Load(), (std::vector<std::string>{"x|1", "z|3", "n|4", "s|5"}));
+                        fs::last_write_time(a.folder / "list.link") - std::chrono::hours(1));
+    a.Load();
+    EXPECT_TRUE(a.file.Settling());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (a.file.Settling() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        a.Load();
+    }
+    EXPECT_EQ(a.Lines(), (std::vector<std::string>{"x|1", "z|3", "n|4", "s|5"}));
     EXPECT_FALSE(a.file.Settling());
     // Taken in once: another machine's state now carries it.
     Machine& b = Add("B");
