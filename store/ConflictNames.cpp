@@ -23,13 +23,22 @@ bool IsConflictCopyName(std::string_view name, std::string_view original) {
     const std::string_view stem = original.substr(0, dot);
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view{} : original.substr(dot);
-    const std::string s = Escaped(stem);
-    const std::string e = Escaped(extension);
-    const std::regex pattern(
-        s + "\\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}" + e + "|" +  // Syncthing
-        s + " \\([^()]*conflicted copy[^()]*\\)" + e + "|" +              // Dropbox, Nextcloud
-        s + "_conflict-[0-9]{8}-[0-9]{6}" + e + "|" +                     // ownCloud
-        s + "-[A-Z0-9][A-Z0-9-]{0,14}" + e);                              // OneDrive
+    // Most names in a folder are no copy of anything: they are told apart before any pattern.
+    if (name.size() <= original.size() || !name.starts_with(stem) || !name.ends_with(extension))
+        return false;
+    // One list file per program: its pattern is made once.
+    thread_local std::string madeFor;
+    thread_local std::regex pattern;
+    if (madeFor != original) {
+        const std::string s = Escaped(stem);
+        const std::string e = Escaped(extension);
+        pattern = std::regex(
+            s + "\\.sync-conflict-[0-9]{8}-[0-9]{6}-[A-Z0-9]{7}" + e + "|" +  // Syncthing
+            s + " \\([^()]*conflicted copy[^()]*\\)" + e + "|" +              // Dropbox, Nextcloud
+            s + "_conflict-[0-9]{8}-[0-9]{6}" + e + "|" +                     // ownCloud
+            s + "-[A-Z0-9][A-Z0-9-]{0,14}" + e);                              // OneDrive
+        madeFor = original;
+    }
     return std::regex_match(name.begin(), name.end(), pattern);
 }
 

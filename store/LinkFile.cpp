@@ -203,7 +203,21 @@ void LinkFile::EnsureExists() const {
     }
 }
 
-LinkFile::Read LinkFile::ReadFile() const {
+bool LinkFile::Kept() {
+    const SyncFolder folder(path_, machine_);
+    if (folder.HasStateFolder()) return true;
+    // The marker in the folders above and a conflict copy beside the list cost a listing of the
+    // folder and a lookup per folder above: a reload looks at most every two seconds. A folder
+    // newly shared is seen within that moment, or at once when another machine's state arrives.
+    const auto now = std::chrono::steady_clock::now();
+    if (!markerLookedAt_ || now - *markerLookedAt_ > std::chrono::seconds(2)) {
+        marked_ = folder.Marked() || folder.HasConflictCopy();
+        markerLookedAt_ = now;
+    }
+    return marked_;
+}
+
+LinkFile::Read LinkFile::ReadFile(std::size_t expectedLines) const {
     platform::InputFile file(path_);
     const platform::FileIdentity identity = file.Identity();
     if (identity.size > maxSize_) Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
@@ -223,13 +237,13 @@ LinkFile::Read LinkFile::ReadFile() const {
         capacity = larger;
         size += file.Read(bytes.get() + size, capacity - size);
     }
-    const std::uint64_t fingerprint = Fingerprint({bytes.get(), size});
-    auto lines = SplitLineViews({bytes.get(), size});
-    return {EntryList(std::move(bytes), std::move(lines)), identity, fingerprint};
+    auto lines = SplitLineViews({bytes.get(), size}, expectedLines);
+    const std::string_view view(bytes.get(), size);
+    return {EntryList(std::move(bytes), std::move(lines)), identity, view};
 }
 
 void LinkFile::Load(EntryList& list) {
-    if (SyncFolder(path_, machine_).Kept()) {
+    if (Kept()) {
         Synced(list, nullptr, {});
         return;
     }
@@ -237,8 +251,9 @@ void LinkFile::Load(EntryList& list) {
     settling_ = false;
     const std::int64_t lookedAt = NowNs();
     try {
-        Read read = ReadFile();
-        Remember(read.identity, lookedAt, [&] { return read.fingerprint; });
+        // A reload usually finds as many lines as the list already has.
+        Read read = ReadFile(list.size());
+        Remember(read.identity, lookedAt, [&] { return Fingerprint(read.bytes); });
         list = std::move(read.lines);
     } catch (...) {
         // Whatever list the caller keeps, the file is not known to hold it.
@@ -297,7 +312,7 @@ bool LinkFile::Unchanged() {
         const auto now = platform::IdentityOf(path_);
         if (!now || !Matches(*now)) return false;
         if (look_) return !settling_ && SyncFolder(path_, machine_).LookNow() == *look_;
-        return !SyncFolder(path_, machine_).Kept();
+        return !Kept();
     } catch (const std::system_error&) {
         return false;
     }
@@ -351,7 +366,7 @@ bool LinkFile::Commit(EntryList& list, const Change& change) {
         changedLine = change.was.empty() ? std::string(list[change.index]) : change.was;
     }
     const platform::SaveLock lock(path_.parent_path());
-    if (SyncFolder(path_, machine_).Kept()) return Synced(list, &change, changedLine);
+    if (Kept()) return Synced(list, &change, changedLine);
     look_.reset();
     settling_ = false;
     // A list read again since the user chose the entry may hold it elsewhere: the merge finds it.
@@ -435,16 +450,17 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
     const std::int64_t lookedAt = NowNs();
     std::optional<Read> file;
     try {
-        if (platform::IdentityOf(path_)) file = ReadFile();
+        if (platform::IdentityOf(path_)) file = ReadFile(list.size());
     } catch (...) {
         known_.reset();
         RethrowAsFileError(LinkFileError::Kind::CannotOpen, path_);
     }
     if (file)
-        Remember(file->identity, lookedAt, [&] { return file->fingerprint; });
+        Remember(file->identity, lookedAt, [&] { return Fingerprint(file->bytes); });
     else
         known_.reset();
 
+    const std::uint64_t fileFingerprint = file ? Fingerprint(file->bytes) : 0;
     const std::int64_t now = NowSeconds();
     const ListState own = contents.own.value_or(ListState{});
     ListState others;
@@ -461,7 +477,7 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
         if (!contents.own) {
             adopt = true;
         } else if (!(file->lines == own.Render()) &&
-                   std::ranges::find(renderings, file->fingerprint) == renderings.end()) {
+                   std::ranges::find(renderings, fileFingerprint) == renderings.end()) {
             ListState all = own;
             all.MergeFrom(others, now);
             if (!(file->lines == all.Render())) {
@@ -506,7 +522,7 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
     EntryList rendered = merged.Render();
     const std::uint64_t fingerprint = Fingerprint(JoinLines(rendered));
     // A file still settling is left for a later load unless the user's change must be saved.
-    const bool writeList = (!file || file->fingerprint != fingerprint) && (!settling || change);
+    const bool writeList = (!file || fileFingerprint != fingerprint) && (!settling || change);
     if (writeList) merged.AddRendering(fingerprint);
     try {
         if (!contents.own || merged.Serialize() != contents.own->Serialize())

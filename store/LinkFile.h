@@ -1,6 +1,7 @@
 // The link file: the user's links, one entry line each, in "list.link" in the working directory.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -153,11 +154,13 @@ private:
     struct Read {
         EntryList lines;
         platform::FileIdentity identity;
-        std::uint64_t fingerprint = 0;
+        std::string_view bytes;  // in `lines`' buffer
     };
     enum class Written { Done, ChangedMeanwhile };
 
-    Read ReadFile() const;
+    // `expectedLines`: how many lines the file likely has.
+    Read ReadFile(std::size_t expectedLines) const;
+    bool Kept();
     // `fingerprint` gives the content's fingerprint, asked for only when the times cannot tell.
     void Remember(const platform::FileIdentity& identity, std::int64_t lookedAt,
                   const std::function<std::uint64_t()>& fingerprint);
@@ -179,6 +182,8 @@ private:
     // In a synced folder: what its other files looked like after the last load or save.
     std::optional<std::vector<std::pair<std::string, platform::FileIdentity>>> look_;
     bool settling_ = false;
+    std::optional<std::chrono::steady_clock::time_point> markerLookedAt_;
+    bool marked_ = false;
 };
 
 }  // namespace trevalo::store

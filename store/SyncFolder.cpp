@@ -67,21 +67,32 @@ fs::path SyncFolder::OwnPath() const {
 }
 
 bool SyncFolder::Kept() const {
+    return HasStateFolder() || Marked() || HasConflictCopy();
+}
+
+bool SyncFolder::HasStateFolder() const {
     std::error_code ec;
-    const fs::path folder = Folder().empty() ? fs::path(".") : Folder();
-    if (fs::is_directory(folder / kStateFolder, ec)) return true;
-    fs::path at = fs::absolute(folder, ec).lexically_normal();
-    if (!ec) {
-        for (;;) {
-            if (fs::exists(at / ".stfolder", ec)) return true;
-            const fs::path up = at.parent_path();
-            if (up == at || up.empty()) break;
-            at = up;
-        }
+    return fs::is_directory((Folder().empty() ? fs::path(".") : Folder()) / kStateFolder, ec);
+}
+
+bool SyncFolder::Marked() const {
+    std::error_code ec;
+    fs::path at = fs::absolute(Folder().empty() ? fs::path(".") : Folder(), ec).lexically_normal();
+    if (ec) return false;
+    for (;;) {
+        if (fs::exists(at / ".stfolder", ec)) return true;
+        const fs::path up = at.parent_path();
+        if (up == at || up.empty()) return false;
+        at = up;
     }
+}
+
+bool SyncFolder::HasConflictCopy() const {
     const std::string original = NameOf(list_);
-    for (const auto& path : Listing(Folder()))
-        if (IsConflictCopyName(NameOf(path), original)) return true;
+    std::error_code ec;
+    for (fs::directory_iterator it(Folder().empty() ? "." : Folder(), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (IsConflictCopyName(NameOf(it->path()), original)) return true;
     return false;
 }
 

@@ -26,6 +26,11 @@ public:
     // ".stfolder" marks it or a folder above it, or an engine has left a conflict copy of the
     // list beside it. Elsewhere nothing is ever written beside the list.
     bool Kept() const;
+    // Its parts: the state folder is there; ".stfolder" marks the folder or one above it; a
+    // conflict copy of the list lies beside it.
+    bool HasStateFolder() const;
+    bool Marked() const;
+    bool HasConflictCopy() const;
 
     struct Contents {
         std::optional<ListState> own;
