@@ -94,8 +94,8 @@ void LinkPanel::OnListFileChanged() {
     Select(nowSelected);
     editIndex_ = find(editedLine, editIndex_);
     restoreIndex_ = find(restoreLine, restoreIndex_);
-    if ((selectedLine && nowSelected < 0) || (editedLine && editIndex_ < 0))
-        chosenEntryGone_ = true;
+    if (selectedLine && nowSelected < 0) selectedEntryGone_ = true;
+    if (editedLine && editIndex_ < 0) editedEntryGone_ = true;
 }
 
 // When the list comes back with another program's lines, the views start over as after a
@@ -104,7 +104,7 @@ void LinkPanel::ApplyChange(const store::Change& change, bool keepSelection) {
     listFile_->ReadDeferred();
     const int selected = SelectedIndex();
     const bool merged = listFile_->Save(change);
-    chosenEntryGone_ = false;
+    selectedEntryGone_ = false;
     Select(keepSelection && !merged ? selected : -1);
 }
 
@@ -130,7 +130,7 @@ void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
 
 void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view target) {
     listFile_->ReadDeferred();
-    if (std::exchange(chosenEntryGone_, false) && editIndex_ < 0) throw store::ListChangedError();
+    if (std::exchange(editedEntryGone_, false) && editIndex_ < 0) throw store::ListChangedError();
     if (editIndex_ < 0 || static_cast<std::size_t>(editIndex_) >= Entries().size()) return;
     ApplyChange(store::Change::Replace(static_cast<std::size_t>(editIndex_),
                                        store::MakeEntry(name, target)),
@@ -139,7 +139,7 @@ void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view targe
 
 void LinkPanel::DeleteSelected() {
     const int selected = SelectedIndex();
-    if (std::exchange(chosenEntryGone_, false) && selected < 0) throw store::ListChangedError();
+    if (std::exchange(selectedEntryGone_, false) && selected < 0) throw store::ListChangedError();
     ApplyChange(selected >= 0 ? store::Change::Erase(static_cast<std::size_t>(selected))
                               : store::Change::None(),
                 false);
@@ -239,7 +239,7 @@ void LinkPanel::OnListKeyReleased(int key) {
 // ---- The buttons and the add picture.
 
 void LinkPanel::OnDeleteLinkClicked() {
-    chosenEntryGone_ = false;
+    selectedEntryGone_ = false;
     restoreIndex_ = SelectedIndex();
     emit DeleteRequested();
 }
@@ -247,7 +247,7 @@ void LinkPanel::OnDeleteLinkClicked() {
 void LinkPanel::OnEditLinkClicked() {
     const int selected = SelectedIndex();
     if (selected < 0) return;
-    chosenEntryGone_ = false;
+    editedEntryGone_ = false;
     restoreIndex_ = selected;
     // Read in place: nothing launches the edited entry, and a copy would keep a hand-edited line
     // of megabytes for as long as the program runs.

@@ -116,8 +116,10 @@ private:
     std::string takenEntry_;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
-    // A reading of the file while a dialog was open removed the entry it is about.
-    bool chosenEntryGone_ = false;
+    // A reading of the file while the window was shown removed the selected entry (which the
+    // confirmation deletes), or the one the editor updates.
+    bool selectedEntryGone_ = false;
+    bool editedEntryGone_ = false;
 };
 
 }  // namespace trevalo::ui
