@@ -525,16 +525,28 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
     const bool writeList = (!file || fileFingerprint != fingerprint) && (!settling || change);
     if (writeList) merged.AddRendering(fingerprint);
     try {
-        if (!contents.own || merged.Serialize() != contents.own->Serialize())
-            folder.WriteOwn(merged);
-    } catch (const platform::FolderRefusedError& e) {
-        throw LinkFileError(LinkFileError::Kind::FolderRefused, FolderPath(e.folder()),
-                            Reason(e.code().message()));
-    } catch (const std::system_error& e) {
-        Fail(LinkFileError::Kind::CannotCreate, path_.parent_path() / SyncFolder::kStateFolder,
-             e.code().message());
+        try {
+            if (!contents.own || merged.Serialize() != contents.own->Serialize())
+                folder.WriteOwn(merged);
+        } catch (const platform::FolderRefusedError& e) {
+            throw LinkFileError(LinkFileError::Kind::FolderRefused, FolderPath(e.folder()),
+                                Reason(e.code().message()));
+        } catch (const std::system_error& e) {
+            Fail(LinkFileError::Kind::CannotCreate, path_.parent_path() / SyncFolder::kStateFolder,
+                 e.code().message());
+        }
+        if (writeList && SaveUnlessChanged(rendered) == Written::ChangedMeanwhile)
+            return std::nullopt;
+    } catch (const LinkFileError&) {
+        // A list that may only be read (a folder shared read-only) still shows what every
+        // machine holds; only a change of the user's must be saved.
+        if (change) throw;
+        known_.reset();
+        look_.reset();
+        settling_ = false;
+        list = std::move(rendered);
+        return true;
     }
-    if (writeList && SaveUnlessChanged(rendered) == Written::ChangedMeanwhile) return std::nullopt;
     SyncFolder::Remove(contents.copies);
     look_ = folder.LookNow();
     settling_ = settling && !writeList;

@@ -312,6 +312,17 @@ TEST_F(SyncedLinkFileTest, AChangeToALinkDeletedOnAnotherMachineSaysSo) {
     EXPECT_EQ(shown, (std::vector<std::string>{"y|2"}));
 }
 
+// Where nothing can be written beside the list (here a file stands where the state folder goes),
+// loading still shows the list; only a change of the user's fails, saying so.
+TEST_F(SyncedLinkFileTest, AListWhoseStateCannotBeWrittenStillLoads) {
+    Machine& a = Add("A");
+    Write(a.folder / "list.link", "x|1\r\ny|2\r\n");
+    Write(a.folder / ".trevalo", "");
+    EXPECT_EQ(a.Load(), (std::vector<std::string>{"x|1", "y|2"}));
+    EXPECT_THROW(a.file.Commit(a.list, Change::Append("z|3")), LinkFileError);
+    EXPECT_EQ(Read(a.folder / "list.link"), "x|1\r\ny|2\r\n");
+}
+
 TEST_F(SyncedLinkFileTest, AFolderNoEngineKeepsGetsNoNewFile) {
     const fs::path folder = temp_.path() / "plain";
     fs::create_directories(folder);
