@@ -12,6 +12,7 @@
 #include "store/Entry.h"
 #include "store/LinkFile.h"
 #include "store/LinkTransfer.h"
+#include "ui/main/LinkListFile.h"
 
 namespace trevalo::app {
 namespace {
@@ -41,7 +42,7 @@ QString Character(std::uint32_t code) {
 const std::filesystem::path kListFile = "list.link";
 
 // The list as it is now; a missing file is an empty list.
-store::EntryList ReadList(const store::LinkFile& file) {
+store::EntryList ReadList(store::LinkFile& file) {
     store::EntryList list;
     if (std::filesystem::exists(file.path())) file.Load(list);
     return list;
@@ -85,7 +86,7 @@ int AddLink(const QString& name, const QString& target) {
                         "ListCommands", "символ %1 в адресе нельзя сохранить в списке ссылок")
                         .arg(Character(*storedTarget.refused)));
     return WithListFile([&] {
-        store::LinkFile file(kListFile);
+        store::LinkFile file(kListFile, store::LinkFile::kMaxSize, ui::ThisMachineId());
         file.EnsureExists();
         store::EntryList list = ReadList(file);
         Commit(file, list,
@@ -96,7 +97,7 @@ int AddLink(const QString& name, const QString& target) {
 
 int ListLinks() {
     return WithListFile([] {
-        const store::LinkFile file(kListFile);
+        store::LinkFile file(kListFile, store::LinkFile::kMaxSize, ui::ThisMachineId());
         std::string out;
         for (const store::Bookmark& link : store::ToBookmarks(ReadList(file)))
             out.append(link.name).append("\t").append(link.address).append("\n");
@@ -142,7 +143,7 @@ int ImportBookmarks(const QString& path) {
     }
 
     return WithListFile([&] {
-        store::LinkFile file(kListFile);
+        store::LinkFile file(kListFile, store::LinkFile::kMaxSize, ui::ThisMachineId());
         file.EnsureExists();
         store::EntryList list = ReadList(file);
         const store::ImportPlan plan = store::PlanImport(list, bookmarks);
@@ -206,7 +207,7 @@ int ImportBookmarks(const QString& path) {
 
 int ExportBookmarks(const QString& path) {
     return WithListFile([&] {
-        const store::LinkFile file(kListFile);
+        store::LinkFile file(kListFile, store::LinkFile::kMaxSize, ui::ThisMachineId());
         const store::EntryList list = ReadList(file);
         const std::string html = store::WriteBookmarks(store::ToBookmarks(list));
         QSaveFile output(path);

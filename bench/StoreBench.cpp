@@ -129,7 +129,7 @@ void MemchrNames(benchmark::State& state, std::size_t count, std::size_t scanned
 
 // A reload, as on every activation of the main window: the list already holds the entries.
 void Load(benchmark::State& state, std::size_t count) {
-    const store::LinkFile file(ListFile(count));
+    store::LinkFile file(ListFile(count));
     store::EntryList list = Entries(count);
     for (auto _ : state) {
         file.Load(list);
@@ -142,7 +142,7 @@ void Load(benchmark::State& state, std::size_t count) {
 
 // The first load at start-up, into an empty list.
 void LoadIntoEmpty(benchmark::State& state, std::size_t count) {
-    const store::LinkFile file(ListFile(count));
+    store::LinkFile file(ListFile(count));
     for (auto _ : state) {
         store::EntryList list;
         file.Load(list);
@@ -201,7 +201,7 @@ void PlainRead(benchmark::State& state, std::size_t count, Memory memory, AfterR
 
 void Save(benchmark::State& state, std::size_t count) {
     const auto& entries = Entries(count);
-    const store::LinkFile file(WorkDir() / ("save-" + std::to_string(count) + ".link"));
+    store::LinkFile file(WorkDir() / ("save-" + std::to_string(count) + ".link"));
     for (auto _ : state) file.Save(entries);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(fs::file_size(file.path())));
@@ -219,7 +219,7 @@ void CheckSettled(benchmark::State& state, std::size_t count) {
             std::chrono::seconds(st.st_ctim.tv_sec) +
             std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
     std::this_thread::sleep_until(written + std::chrono::milliseconds(2100));
-    const store::LinkFile file(path);
+    store::LinkFile file(path);
     store::EntryList list;
     file.Load(list);
     bool unchanged = true;
@@ -231,7 +231,7 @@ void CheckSettled(benchmark::State& state, std::size_t count) {
 // write from the first: the content is read and fingerprinted.
 void CheckJustSaved(benchmark::State& state, std::size_t count) {
     const auto& entries = Entries(count);
-    const store::LinkFile file(WorkDir() / ("check-" + std::to_string(count) + ".link"));
+    store::LinkFile file(WorkDir() / ("check-" + std::to_string(count) + ".link"));
     bool unchanged = true;
     for (auto _ : state) {
         state.PauseTiming();

@@ -16,12 +16,13 @@ run_only=(xdg-utils)
 # builder, strace for the durability test, the package tools that check the install and the .deb
 # (packaging/tests), and the compositors (sway with Xwayland, picom) and Wayland plugin of the
 # see-through checks, xset for the X server's key repeat, and the accessibility bus and its Python
-# client for the screen reader check, and the locale data of the Wine runs' code pages.
+# client for the screen reader check, the locale data of the Wine runs' code pages, and Syncthing
+# for the several-machines test.
 test_only=(libgtest-dev googletest libbenchmark-dev libx11-dev libxtst-dev libxdamage-dev
            xvfb xauth xdotool x11-utils x11-apps x11-xkb-utils imagemagick clang-14 libclang-rt-14-dev
            g++-mingw-w64-x86-64-posix nsis wine wine64 rofi desktop-file-utils appstream lintian dpkg-dev
            file strace sway grim xwayland picom qt6-wayland wtype x11-xserver-utils
-           dbus-daemon at-spi2-core python3-pyatspi locales)
+           dbus-daemon at-spi2-core python3-pyatspi locales syncthing)
 
 case "${1:-}" in
     run) wanted=("${common[@]}" "${run_only[@]}") ;;

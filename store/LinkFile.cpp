@@ -10,7 +10,10 @@
 
 #include "Fingerprint.h"
 #include "LineSplit.h"
+#include "ListState.h"
+#include "SyncFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/SaveLock.h"
 
 namespace trevalo::store {
 namespace {
@@ -129,8 +132,23 @@ std::uint64_t WriteLines(const EntryList& list, const platform::WritePiece& writ
     return fingerprinter.Finish({piece.get(), used});
 }
 
-// Thrown from the save's last moment when the file is no longer what the list was loaded from.
+// Thrown from the save's last moment when the file is no longer what the list was loaded from,
+// and caught right around the replacement: it never leaves Write.
 struct ChangedMeanwhile {};
+
+std::int64_t NowSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Hex16(std::uint64_t value) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text(16, '0');
+    for (int i = 15; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = kDigits[value & 15];
+    return text;
+}
 
 // Where `line`, which stood at `index`, is in `lines` now: at the same index, else the first equal
 // line.
@@ -173,8 +191,16 @@ LinkFileError::LinkFileError(Kind kind, std::string subject, std::string reason)
 
 ListChangedError::ListChangedError() : LinkFileError(Kind::ListChanged, {}) {}
 
-LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize)
-    : path_(std::move(path)), maxSize_(maxSize) {}
+LinkFile::LinkFile(std::filesystem::path path, std::uint64_t maxSize, std::string machine,
+                   std::int64_t settleSeconds)
+    : path_(std::move(path)),
+      maxSize_(maxSize),
+      machine_(std::move(machine)),
+      settleSeconds_(settleSeconds) {}
+
+std::string LinkFile::MachineId(std::string_view unique) {
+    return Hex16(Fingerprint(unique));
+}
 
 void LinkFile::EnsureExists() const {
     platform::RemoveLeftoverTemporaries(path_);
@@ -185,34 +211,58 @@ void LinkFile::EnsureExists() const {
     }
 }
 
-void LinkFile::Load(EntryList& list) const {
+bool LinkFile::Kept() {
+    const SyncFolder folder(path_, machine_);
+    if (folder.HasStateFolder()) return true;
+    // The marker in the folders above and a conflict copy beside the list cost a listing of the
+    // folder and a lookup per folder above: a reload looks at most every two seconds. A folder
+    // newly shared is seen within that moment, or at once when another machine's state arrives.
+    const auto now = std::chrono::steady_clock::now();
+    if (!markerLookedAt_ || now - *markerLookedAt_ > std::chrono::seconds(2)) {
+        marked_ = folder.Marked() || folder.HasConflictCopy();
+        markerLookedAt_ = now;
+    }
+    return marked_;
+}
+
+LinkFile::Read LinkFile::ReadFile(std::size_t expectedLines) const {
+    platform::InputFile file(path_);
+    const platform::FileIdentity identity = file.Identity();
+    if (identity.size > maxSize_) Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
+
+    // The size is only a hint (the file may change meanwhile); one spare byte lets a file of the
+    // expected size end in a single read.
+    std::size_t capacity = static_cast<std::size_t>(identity.size) + 1;
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t size = file.Read(bytes.get(), capacity);
+    while (size == capacity) {  // the file has grown since its size was taken
+        if (size > maxSize_) Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
+        const std::size_t larger = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxSize_ + 1));
+        auto grown = std::make_unique_for_overwrite<char[]>(larger);
+        std::memcpy(grown.get(), bytes.get(), size);
+        bytes = std::move(grown);
+        capacity = larger;
+        size += file.Read(bytes.get() + size, capacity - size);
+    }
+    auto lines = SplitLineViews({bytes.get(), size}, expectedLines);
+    const std::string_view view(bytes.get(), size);
+    return {EntryList(std::move(bytes), std::move(lines)), identity, view};
+}
+
+void LinkFile::Load(EntryList& list) {
+    if (Kept()) {
+        Synced(list, nullptr, {});
+        return;
+    }
+    look_.reset();
+    settling_ = false;
     const std::int64_t lookedAt = NowNs();
     try {
-        platform::InputFile file(path_);
-        const platform::FileIdentity identity = file.Identity();
-        if (identity.size > maxSize_)
-            Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
-
-        // The size is only a hint (the file may change meanwhile); one spare byte lets a file of
-        // the expected size end in a single read.
-        std::size_t capacity = static_cast<std::size_t>(identity.size) + 1;
-        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-        std::size_t size = file.Read(bytes.get(), capacity);
-        while (size == capacity) {  // the file has grown since its size was taken
-            if (size > maxSize_) Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
-            const std::size_t larger = static_cast<std::size_t>(
-                std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxSize_ + 1));
-            auto grown = std::make_unique_for_overwrite<char[]>(larger);
-            std::memcpy(grown.get(), bytes.get(), size);
-            bytes = std::move(grown);
-            capacity = larger;
-            size += file.Read(bytes.get() + size, capacity - size);
-        }
-
         // A reload usually finds as many lines as the list already has.
-        auto lines = SplitLineViews({bytes.get(), size}, list.size());
-        Remember(identity, lookedAt, [&] { return Fingerprint({bytes.get(), size}); });
-        list = EntryList(std::move(bytes), std::move(lines));
+        Read read = ReadFile(list.size());
+        Remember(read.identity, lookedAt, [&] { return Fingerprint(read.bytes); });
+        list = std::move(read.lines);
     } catch (...) {
         // Whatever list the caller keeps, the file is not known to hold it.
         known_.reset();
@@ -220,18 +270,18 @@ void LinkFile::Load(EntryList& list) const {
     }
 }
 
-void LinkFile::Save(const EntryList& list) const {
-    Write(list, {});
+void LinkFile::Save(const EntryList& list) {
+    Write(list, false);
 }
 
 void LinkFile::Remember(const platform::FileIdentity& identity, std::int64_t lookedAt,
-                        const std::function<std::uint64_t()>& fingerprint) const {
+                        const std::function<std::uint64_t()>& fingerprint) {
     known_ = Known{identity, TimesCannotTell(identity, lookedAt)
                                  ? std::optional<std::uint64_t>(fingerprint())
                                  : std::nullopt};
 }
 
-bool LinkFile::Matches(const platform::FileIdentity& now) const {
+bool LinkFile::Matches(const platform::FileIdentity& now) {
     if (!known_) return false;
     if (!known_->fingerprint) return now == known_->identity;
     if (now.size != known_->identity.size) return false;
@@ -265,30 +315,33 @@ bool LinkFile::Matches(const platform::FileIdentity& now) const {
     return true;
 }
 
-bool LinkFile::Unchanged() const {
+bool LinkFile::Unchanged() {
     try {
         const auto now = platform::IdentityOf(path_);
-        return now && Matches(*now);
+        if (!now || !Matches(*now)) return false;
+        if (look_) return !settling_ && SyncFolder(path_, machine_).LookNow() == *look_;
+        return !Kept();
     } catch (const std::system_error&) {
         return false;
     }
 }
 
-void LinkFile::SaveUnlessChanged(const EntryList& list) const {
-    Write(list, [this] {
-        // A file removed meanwhile, or a name that is not a file, is replaced as it is.
-        const auto now = platform::IdentityOf(path_);
-        if (now && !Matches(*now)) throw ChangedMeanwhile{};
-    });
+LinkFile::Written LinkFile::SaveUnlessChanged(const EntryList& list) {
+    return Write(list, true);
 }
 
-void LinkFile::Write(const EntryList& list, const std::function<void()>& beforeReplace) const {
+LinkFile::Written LinkFile::Write(const EntryList& list, bool unlessChanged) {
     try {
         std::uint64_t fingerprint = 0;
         const auto written = platform::ReplaceFileAtomically(
             path_,
             [&](const platform::WritePiece& write) { fingerprint = WriteLines(list, write); },
-            beforeReplace);
+            [&] {
+                if (!unlessChanged) return;
+                // A file removed meanwhile, or a name that is not a file, is replaced as it is.
+                const auto now = platform::IdentityOf(path_);
+                if (now && !Matches(*now)) throw ChangedMeanwhile{};
+            });
         // The rename may have changed the status change time; anything else that differs means
         // that another program wrote in between, which the next look must see.
         auto now = platform::IdentityOf(path_);
@@ -296,8 +349,9 @@ void LinkFile::Write(const EntryList& list, const std::function<void()>& beforeR
                     now->size != written.size || now->modified != written.modified))
             now.reset();
         Remember(now.value_or(written), NowNs(), [fingerprint] { return fingerprint; });
+        return Written::Done;
     } catch (const ChangedMeanwhile&) {
-        throw;  // nothing written; what is known of the file still holds
+        return Written::ChangedMeanwhile;  // nothing written; what is known of the file still holds
     } catch (const platform::FolderRefusedError& e) {
         // Not the list's own file: no file at all can be made beside it.
         known_.reset();
@@ -312,19 +366,23 @@ void LinkFile::Write(const EntryList& list, const std::function<void()>& beforeR
 
 bool LinkFile::Commit(EntryList& list, const Change& change) {
     std::string changedLine;
-    if (change.kind == Change::Kind::Erase || change.kind == Change::Kind::Replace) {
+    const bool named = change.kind == Change::Kind::Erase || change.kind == Change::Kind::Replace;
+    if (named) {
         if (change.index >= list.size())
             throw LinkFileError(LinkFileError::Kind::IndexOutOfBounds,
                                 std::to_string(change.index));
-        changedLine = list[change.index];
+        changedLine = change.was.empty() ? std::string(list[change.index]) : change.was;
     }
     if (change.kind == Change::Kind::Insert && change.index > list.size())
         throw LinkFileError(LinkFileError::Kind::IndexOutOfBounds, std::to_string(change.index));
-    Apply(list, change, change.index);
-    try {
-        SaveUnlessChanged(list);
-        return false;
-    } catch (const ChangedMeanwhile&) {
+    const platform::SaveLock lock(path_.parent_path());
+    if (Kept()) return Synced(list, &change, changedLine);
+    look_.reset();
+    settling_ = false;
+    // A list read again since the user chose the entry may hold it elsewhere: the merge finds it.
+    if (!named || list[change.index] == changedLine) {
+        Apply(list, change, change.index);
+        if (SaveUnlessChanged(list) == Written::Done) return false;
     }
     return Merge(list, change, changedLine);
 }
@@ -336,8 +394,8 @@ bool LinkFile::Merge(EntryList& list, const Change& change, const std::string& c
         EntryList current;
         try {
             if (!platform::IdentityOf(path_)) {  // removed meanwhile: saved as it is
-                SaveUnlessChanged(list);
-                return round > 1;
+                if (SaveUnlessChanged(list) == Written::Done) return round > 1;
+                continue;
             }
         } catch (const std::system_error& e) {
             Fail(LinkFileError::Kind::CannotOpen, path_, e.code().message());
@@ -363,16 +421,158 @@ bool LinkFile::Merge(EntryList& list, const Change& change, const std::string& c
         // From here the list is the file just read with the change made, also should the save
         // fail.
         list = std::move(current);
-        try {
-            SaveUnlessChanged(list);
-            return differs;
-        } catch (const ChangedMeanwhile&) {
-            if (round == kRounds) {
-                Load(list);
-                throw ListChangedError();
+        if (SaveUnlessChanged(list) == Written::Done) return differs;
+        if (round == kRounds) {
+            Load(list);
+            throw ListChangedError();
+        }
+    }
+}
+
+bool LinkFile::Synced(EntryList& list, const Change* change, const std::string& changedLine) {
+    std::optional<platform::SaveLock> lock;
+    if (!change) lock.emplace(path_.parent_path());
+    // The expected result, to tell the caller whether the list came back with other lines.
+    EntryList expected = list;
+    if (change && change->kind != Change::Kind::None) {
+        const bool named =
+            change->kind == Change::Kind::Erase || change->kind == Change::Kind::Replace;
+        const auto at = named ? Find(expected, change->index, changedLine)
+                              : std::optional<std::size_t>(change->index);
+        if (at) Apply(expected, *change, *at);
+    }
+    bool missing = false;
+    constexpr int kRounds = 3;
+    for (int round = 1; round <= kRounds; ++round) {
+        // After the first round the change is in this machine's state already.
+        const auto done = SyncRound(list, round == 1 ? change : nullptr, changedLine, missing);
+        if (!done) continue;
+        if (missing) throw ListChangedError();
+        return change && !(list == expected);
+    }
+    if (missing) throw ListChangedError();
+    return change != nullptr;
+}
+
+std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
+                                        const std::string& changedLine, bool& missing) {
+    const SyncFolder folder(path_, machine_);
+    auto contents = folder.Read(maxSize_);
+    const std::int64_t lookedAt = NowNs();
+    std::optional<Read> file;
+    try {
+        if (platform::IdentityOf(path_)) file = ReadFile(list.size());
+    } catch (...) {
+        known_.reset();
+        RethrowAsFileError(LinkFileError::Kind::CannotOpen, path_);
+    }
+    if (file)
+        Remember(file->identity, lookedAt, [&] { return Fingerprint(file->bytes); });
+    else
+        known_.reset();
+
+    const std::uint64_t fileFingerprint = file ? Fingerprint(file->bytes) : 0;
+    const std::int64_t now = NowSeconds();
+    const ListState own = contents.own.value_or(ListState{});
+    ListState others;
+    for (const auto& state : contents.others) others.MergeFrom(state, now);
+
+    // How list.link is taken in: as this machine's or another's rendering (nothing to take), as
+    // a hand edit of this machine's last rendering, or, for a file no state explains yet, only
+    // its lines no state has ever seen.
+    bool edited = false;
+    bool adopt = false;
+    bool settling = false;
+    if (file) {
+        const auto& renderings = contents.renderings;
+        if (!contents.own) {
+            adopt = true;
+        } else if (!(file->lines == own.Render()) &&
+                   std::ranges::find(renderings, fileFingerprint) == renderings.end()) {
+            ListState all = own;
+            all.MergeFrom(others, now);
+            if (!(file->lines == all.Render())) {
+                // An engine keeps the sender's modification time; its rename into place is the
+                // status change here.
+                const std::int64_t touched =
+                    std::max(file->identity.modified, file->identity.changed);
+                if (lookedAt - touched < settleSeconds_ * 1'000'000'000)
+                    adopt = settling = true;
+                else
+                    edited = true;
             }
         }
     }
+    ListState merged = own;
+    if (edited) merged.TakeEdit(file->lines, now);
+    merged.MergeFrom(others, now);
+    if (adopt) merged.AdoptUnknown(file->lines);
+    for (const auto& copy : contents.listCopies) merged.AdoptUnknown(copy);
+
+    if (change) {
+        switch (change->kind) {
+            case Change::Kind::None:
+                break;
+            case Change::Kind::Append:
+                merged.Append(change->line);
+                break;
+            case Change::Kind::Erase:
+            case Change::Kind::Replace:
+                if (const auto id = merged.IdOf(changedLine, change->index)) {
+                    if (change->kind == Change::Kind::Erase)
+                        merged.Erase(*id, now);
+                    else
+                        merged.Replace(*id, change->line, now);
+                } else {
+                    missing = true;
+                }
+                break;
+            case Change::Kind::Insert: {
+                // Put back where it stood in the list as every machine now renders it.
+                EntryList lines = merged.Render();
+                lines.Insert(std::min(change->index, lines.size()), change->line);
+                merged.TakeEdit(lines, now);
+                break;
+            }
+            case Change::Kind::AppendAll:
+                for (const std::string& line : change->lines) merged.Append(line);
+                break;
+        }
+    }
+
+    EntryList rendered = merged.Render();
+    const std::uint64_t fingerprint = Fingerprint(JoinLines(rendered));
+    // A file still settling is left for a later load unless the user's change must be saved.
+    const bool writeList = (!file || fileFingerprint != fingerprint) && (!settling || change);
+    if (writeList) merged.AddRendering(fingerprint);
+    try {
+        try {
+            if (!contents.own || merged.Serialize() != contents.own->Serialize())
+                folder.WriteOwn(merged);
+        } catch (const platform::FolderRefusedError& e) {
+            throw LinkFileError(LinkFileError::Kind::FolderRefused, FolderPath(e.folder()),
+                                Reason(e.code().message()));
+        } catch (const std::system_error& e) {
+            Fail(LinkFileError::Kind::CannotCreate, path_.parent_path() / SyncFolder::kStateFolder,
+                 e.code().message());
+        }
+        if (writeList && SaveUnlessChanged(rendered) == Written::ChangedMeanwhile)
+            return std::nullopt;
+    } catch (const LinkFileError&) {
+        // A list that may only be read (a folder shared read-only) still shows what every
+        // machine holds; only a change of the user's must be saved.
+        if (change) throw;
+        known_.reset();
+        look_.reset();
+        settling_ = false;
+        list = std::move(rendered);
+        return true;
+    }
+    SyncFolder::Remove(contents.copies);
+    look_ = folder.LookNow();
+    settling_ = settling && !writeList;
+    list = std::move(rendered);
+    return true;
 }
 
 EntryList LinkFile::SplitLines(std::string_view bytes) {

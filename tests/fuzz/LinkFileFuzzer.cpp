@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckMadeEntry(input);
 
     // The same through the file: Load of the raw bytes, Save, and the saved bytes.
-    const LinkFile file(Scratch());
+    LinkFile file(Scratch());
     {
         std::ofstream out(file.path(), std::ios::binary | std::ios::trunc);
         out.write(input.data(), static_cast<std::streamsize>(input.size()));

@@ -128,7 +128,7 @@ TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
     for (const auto& hostile : HostileFiles()) {
         SCOPED_TRACE(hostile.name);
         TempDir dir;
-        const LinkFile file(dir.path() / "list.link");
+        LinkFile file(dir.path() / "list.link");
         WriteBytes(file.path(), hostile.bytes);
         const std::clock_t start = std::clock();
 

@@ -28,7 +28,7 @@ EntryList ListOf(int count, const std::string& tag) {
 
 TEST(KillDuringSave, FileIsAlwaysOneWholeList) {
     TempDir dir;
-    const LinkFile file(dir.path() / "list.link");
+    LinkFile file(dir.path() / "list.link");
     // Different sizes, so that a shorter list written over a longer one cannot pass for either.
     const EntryList oldList = ListOf(3000, "old");
     const EntryList newList = ListOf(1200, "new");

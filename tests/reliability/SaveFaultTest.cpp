@@ -31,7 +31,7 @@ EntryList BigList() {
     return EntryList(4000, store::MakeEntry("big", std::string(200, 'x')));
 }
 
-std::string SaveError(const LinkFile& file, const EntryList& list) {
+std::string SaveError(LinkFile& file, const EntryList& list) {
     try {
         file.Save(list);
     } catch (const LinkFileError& e) {
@@ -94,7 +94,7 @@ TEST(SaveFault, FileSystemFaultsKeepTheOldFile) {
         if (!disk.mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.error()
                          << "); these faults need root and a system that allows mounting";
-        const LinkFile file(dir.path() / "disk" / "list.link");
+        LinkFile file(dir.path() / "disk" / "list.link");
         file.Save(OldList);
         if (fault.readOnly) {
             ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
@@ -117,7 +117,7 @@ TEST(SaveFault, FileSystemFaultsKeepTheOldFile) {
 
 TEST(SaveFault, ListFileIsADirectory) {
     TempDir dir;
-    const LinkFile file(dir.path() / "list.link");
+    LinkFile file(dir.path() / "list.link");
     fs::create_directory(file.path());
     WriteBytes(file.path() / "inside", OldBytes);
 
@@ -130,7 +130,7 @@ TEST(SaveFault, ListFileIsADirectory) {
 
 TEST(SaveFault, FolderRemovedUnderTheFile) {
     TempDir dir;
-    const LinkFile file(dir.path() / "gone" / "list.link");
+    LinkFile file(dir.path() / "gone" / "list.link");
     fs::create_directory(dir.path() / "gone");
     file.Save(OldList);
     fs::remove_all(dir.path() / "gone");
@@ -150,7 +150,7 @@ TEST(SaveFault, WorkingDirectoryRemoved) {
     const fs::path previous = fs::current_path();
     fs::create_directory(dir.path() / "cwd");
     fs::current_path(dir.path() / "cwd");
-    const LinkFile file;
+    LinkFile file;
     file.Save(OldList);
     fs::remove_all(dir.path() / "cwd");
 

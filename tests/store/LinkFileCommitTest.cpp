@@ -234,5 +234,32 @@ TEST_F(LinkFileTest, ALargeListIsSavedWholeAndKnownByItsFingerprint) {
     EXPECT_FALSE(file.Unchanged());
 }
 
+// A change named by the line the user chose acts on that line, also when the list was read again
+// since and the line has moved, and on no other when that line is gone.
+TEST_F(LinkFileTest, AChangeNamedByItsLineFindsItWhereverItMoved) {
+    struct Case {
+        Change change;
+        const char* expected;  // or kConflict
+    };
+    const Case cases[] = {
+        {Change::Erase(1, "beta|2"), "zeta|0\r\nalpha|1\r\ngamma|3\r\n"},
+        {Change::Replace(1, "beta|22", "beta|2"), "zeta|0\r\nalpha|1\r\nbeta|22\r\ngamma|3\r\n"},
+        {Change::Erase(1, "gone|9"), kConflict},
+    };
+    for (const auto& c : cases) {
+        Write(Path(), "zeta|0\r\nalpha|1\r\nbeta|2\r\ngamma|3\r\n");
+        LinkFile file(Path());
+        EntryList list;
+        file.Load(list);  // read again: "beta" is no longer at index 1
+        if (std::string(c.expected) == kConflict) {
+            EXPECT_THROW(file.Commit(list, c.change), ListChangedError);
+            EXPECT_EQ(Read(Path()), "zeta|0\r\nalpha|1\r\nbeta|2\r\ngamma|3\r\n");
+        } else {
+            file.Commit(list, c.change);
+            EXPECT_EQ(Read(Path()), c.expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace trevalo::store

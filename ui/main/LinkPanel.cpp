@@ -1,5 +1,8 @@
 #include "LinkPanel.h"
 
+#include <optional>
+#include <utility>
+
 #include "DeleteUndo.h"
 #include "EntryListModel.h"
 #include "LinkListFile.h"
@@ -43,6 +46,7 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     ConnectHandler(c.addLinkPicture, &Picture::MouseDown, this, &LinkPanel::OnAddLinkPressed);
     ConnectHandler(c.addLinkPicture, &Picture::MouseUp, this, &LinkPanel::OnAddLinkReleased);
     ConnectHandler(c.searchField, &QLineEdit::textChanged, this, &LinkPanel::OnSearchChanged);
+    listFile_->OnChangedOutside([this] { RunHandler([this] { OnListFileChanged(); }); });
 }
 
 LinkPanel::~LinkPanel() = default;
@@ -68,12 +72,42 @@ void LinkPanel::ReturnFromDialog(bool mainActivated) {
     slide_->SetWidth(ListSlide::OpenWidth);
 }
 
+void LinkPanel::OnListFileChanged() {
+    const auto lineAt = [this](int index) -> std::optional<std::string> {
+        if (index < 0 || static_cast<std::size_t>(index) >= Entries().size()) return std::nullopt;
+        return std::string(Entries()[static_cast<std::size_t>(index)]);
+    };
+    // At its old place when it is still there, else where it occurs first.
+    const auto find = [this](const std::optional<std::string>& line, int was) {
+        if (!line) return was;
+        const auto& entries = Entries();
+        if (was >= 0 && static_cast<std::size_t>(was) < entries.size() &&
+            entries[static_cast<std::size_t>(was)] == *line)
+            return was;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i] == *line) return static_cast<int>(i);
+        return -1;
+    };
+    const int selected = SelectedIndex();
+    const auto selectedLine = lineAt(selected);
+    const auto editedLine = lineAt(editIndex_);
+    const auto restoreLine = lineAt(restoreIndex_);
+    if (!listFile_->Refresh()) return;
+    const int nowSelected = find(selectedLine, selected);
+    Select(nowSelected);
+    editIndex_ = find(editedLine, editIndex_);
+    restoreIndex_ = find(restoreLine, restoreIndex_);
+    if (selectedLine && nowSelected < 0) selectedEntryGone_ = true;
+    if (editedLine && editIndex_ < 0) editedEntryGone_ = true;
+}
+
 // When the list comes back with another program's lines, the views start over as after a
 // reload, nothing selected; otherwise what was selected stays so, unless `keepSelection` is false.
 void LinkPanel::ApplyChange(const store::Change& change, bool keepSelection) {
     listFile_->ReadDeferred();
     const int selected = SelectedIndex();
     const bool merged = listFile_->Save(change);
+    selectedEntryGone_ = false;
     Select(keepSelection && !merged ? selected : -1);
 }
 
@@ -103,6 +137,7 @@ void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
 
 void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view target) {
     listFile_->ReadDeferred();
+    if (std::exchange(editedEntryGone_, false) && editIndex_ < 0) throw store::ListChangedError();
     if (editIndex_ < 0 || static_cast<std::size_t>(editIndex_) >= Entries().size()) return;
     ApplyChange(store::Change::Replace(static_cast<std::size_t>(editIndex_),
                                        store::MakeEntry(name, target)),
@@ -111,6 +146,7 @@ void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view targe
 
 void LinkPanel::DeleteSelected() {
     const int selected = SelectedIndex();
+    if (std::exchange(selectedEntryGone_, false) && selected < 0) throw store::ListChangedError();
     if (selected < 0) {
         ApplyChange(store::Change::None(), false);
         return;
@@ -233,6 +269,7 @@ void LinkPanel::OnListKeyReleased(int key) {
 // ---- The buttons and the add picture.
 
 void LinkPanel::OnDeleteLinkClicked() {
+    selectedEntryGone_ = false;
     restoreIndex_ = SelectedIndex();
     emit DeleteRequested();
 }
@@ -240,6 +277,7 @@ void LinkPanel::OnDeleteLinkClicked() {
 void LinkPanel::OnEditLinkClicked() {
     const int selected = SelectedIndex();
     if (selected < 0) return;
+    editedEntryGone_ = false;
     restoreIndex_ = selected;
     // Read in place: nothing launches the edited entry, and a copy would keep a hand-edited line
     // of megabytes for as long as the program runs.

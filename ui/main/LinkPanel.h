@@ -102,6 +102,10 @@ private:
     void OnAddLinkPressed();
     void OnAddLinkReleased(Qt::MouseButton button);
     void OnSearchChanged();
+    // The file changed while the window is shown: the list is read again, and what the user
+    // chose (the selection, the entry an open editor or confirmation is about) is found again by
+    // its line.
+    void OnListFileChanged();
 
     static void HandFocus(QWidget* from, QWidget* to);
     void UpdateTabStops();
@@ -124,6 +128,10 @@ private:
     std::string takenEntry_;
     // An Enter key-down in the list took an entry that its key-up may launch.
     bool enterPrepared_ = false;
+    // A reading of the file while the window was shown removed the selected entry (which the
+    // confirmation deletes), or the one the editor updates.
+    bool selectedEntryGone_ = false;
+    bool editedEntryGone_ = false;
 };
 
 }  // namespace trevalo::ui
