@@ -54,6 +54,14 @@ struct Machine {
         ASSERT_LT(static_cast<std::size_t>(at), list.size()) << line;
         file.Commit(list, Change::Erase(static_cast<std::size_t>(at)));
     }
+    void PutBack(std::size_t index, const std::string& line) {
+        Load();
+        file.Commit(list, Change::Insert(index, line));
+    }
+    void AddAll(std::vector<std::string> lines) {
+        Load();
+        file.Commit(list, Change::AppendAll(std::move(lines)));
+    }
     void Edit(const std::string& line, const std::string& now) {
         Load();
         const auto at = std::ranges::find(list, line) - list.begin();
@@ -209,6 +217,19 @@ TEST_F(SyncedLinkFileTest, ChangesMadeOnTwoMachinesBeforeTheyMeetAllSurvive) {
              b.Edit("y|2", "Y|2");
          },
          {"x|1", "Y|2"}},
+        {"deleted and put back on A while B adds",
+         [](Machine& a, Machine& b) {
+             a.Erase("x|1");
+             a.PutBack(0, "x|1");
+             b.Add("b1|1");
+         },
+         {"x|1", "y|2", "b1|1"}},
+        {"several appended at once on A while B adds",
+         [](Machine& a, Machine& b) {
+             a.AddAll({"a1|1", "a2|2"});
+             b.Add("b1|1");
+         },
+         {"x|1", "y|2", "a1|1", "a2|2", "b1|1"}},
         {"deleted on A, edited on B",
          [](Machine& a, Machine& b) {
              a.Erase("x|1");
