@@ -91,8 +91,6 @@ private:
     void OnListKeyReleased(int key);
     void OnDeleteLinkClicked();
     void OnEditLinkClicked();
-    void OnAddLinkPressed();
-    void OnAddLinkReleased(Qt::MouseButton button);
     void OnSearchChanged();
 
     static void HandFocus(QWidget* from, QWidget* to);
