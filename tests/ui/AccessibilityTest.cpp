@@ -8,7 +8,7 @@
 #include <map>
 
 #include "UiFixture.h"
-#include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/Notice.h"
@@ -139,21 +139,25 @@ TEST_F(AccessibilityTest, ListItemsAreReadByNameAlone) {
                                   QStringLiteral("Банк")}));
 }
 
-// The picture buttons' press action runs the click's handlers.
+// The picture buttons' press action is Qt's: the button goes down at once, and comes up a moment
+// later doing what a click does.
 TEST_F(AccessibilityTest, PressingAPictureButtonDoesWhatAClickDoes) {
     auto press = [](QWidget* widget) {
         QAccessible::queryAccessibleInterface(widget)->actionInterface()->doAction(
             QAccessibleActionInterface::pressAction());
     };
     press(Panel().CloseListPicture());
-    EXPECT_FALSE(Panel().CloseListPicture()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !Panel().CloseListPicture()->isVisible(); }));
     Slide();
     EXPECT_EQ(Panel().ListWidth(), 0);
     press(Main().IndicatorPicture());
-    EXPECT_TRUE(Main().StatusLabel()->isVisible());
+    EXPECT_FALSE(Main().IndicatorPicture()->IsShown());
+    EXPECT_FALSE(Main().StatusLabel()->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return Main().StatusLabel()->isVisible(); }));
     EXPECT_TRUE(Main().IndicatorPicture()->IsShown());
     press(Panel().AddLinkPicture());
-    EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(Panel().AddLinkPicture()->IsShown());
+    ASSERT_TRUE(WaitFor([&] { return editor->isVisible(); }));
     EXPECT_TRUE(Panel().AddLinkPicture()->IsShown());
 }
 

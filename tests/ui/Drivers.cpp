@@ -9,6 +9,7 @@
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/main/LinkListView.h"
 #include "ui/main/LinkPanel.h"
@@ -29,14 +30,14 @@ Control* Find(const QWidget& window, const char* objectName) {
 }  // namespace
 // ---- Link panel.
 
-ui::Picture* LinkPanelDriver::OpenListPicture() const {
-    return Find<ui::Picture>(window_, "Rbutton");
+ui::PictureButton* LinkPanelDriver::OpenListPicture() const {
+    return Find<ui::PictureButton>(window_, "Rbutton");
 }
-ui::Picture* LinkPanelDriver::CloseListPicture() const {
-    return Find<ui::Picture>(window_, "LButton");
+ui::PictureButton* LinkPanelDriver::CloseListPicture() const {
+    return Find<ui::PictureButton>(window_, "LButton");
 }
-ui::Picture* LinkPanelDriver::AddLinkPicture() const {
-    return Find<ui::Picture>(window_, "Image3");
+ui::PictureButton* LinkPanelDriver::AddLinkPicture() const {
+    return Find<ui::PictureButton>(window_, "Image3");
 }
 ui::FlatButton* LinkPanelDriver::DeleteLinkButton() const {
     return Find<ui::FlatButton>(window_, "SpeedButton5");
@@ -71,11 +72,11 @@ bool LinkPanelDriver::Sliding() const {
 ui::Picture* MainWindowDriver::Skin() const {
     return Find<ui::Picture>(window_, "Image1");
 }
-ui::Picture* MainWindowDriver::ClosePicture() const {
-    return Find<ui::Picture>(window_, "Image2");
+ui::PictureButton* MainWindowDriver::ClosePicture() const {
+    return Find<ui::PictureButton>(window_, "Image2");
 }
-ui::Picture* MainWindowDriver::IndicatorPicture() const {
-    return Find<ui::Picture>(window_, "Image4");
+ui::PictureButton* MainWindowDriver::IndicatorPicture() const {
+    return Find<ui::PictureButton>(window_, "Image4");
 }
 ui::Picture* MainWindowDriver::StatusStrip() const {
     return Find<ui::Picture>(window_, "slide");

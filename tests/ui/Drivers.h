@@ -17,6 +17,7 @@ class LinkEditor;
 class LinkListView;
 class MainWindow;
 class Picture;
+class PictureButton;
 }  // namespace trevalo::ui
 
 namespace trevalo::test {
@@ -25,9 +26,9 @@ class LinkPanelDriver final {
 public:
     explicit LinkPanelDriver(ui::MainWindow& window) : window_(window) {}
 
-    ui::Picture* OpenListPicture() const;
-    ui::Picture* CloseListPicture() const;
-    ui::Picture* AddLinkPicture() const;
+    ui::PictureButton* OpenListPicture() const;
+    ui::PictureButton* CloseListPicture() const;
+    ui::PictureButton* AddLinkPicture() const;
     ui::FlatButton* DeleteLinkButton() const;
     ui::FlatButton* EditLinkButton() const;
     ui::LinkListView* List() const;
@@ -49,8 +50,8 @@ public:
     explicit MainWindowDriver(ui::MainWindow& window) : window_(window) {}
 
     ui::Picture* Skin() const;
-    ui::Picture* ClosePicture() const;
-    ui::Picture* IndicatorPicture() const;
+    ui::PictureButton* ClosePicture() const;
+    ui::PictureButton* IndicatorPicture() const;
     ui::Picture* StatusStrip() const;
     QLabel* StatusLabel() const;
     // The quick-launch button with this caption (UTF-8); null when there is none.

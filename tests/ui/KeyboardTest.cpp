@@ -15,6 +15,7 @@
 #include "ui/common/FlatButton.h"
 #include "ui/common/KeyRepeat.h"
 #include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/Notice.h"
@@ -252,6 +253,30 @@ TEST_F(KeyboardTest, TabReachesEveryControlOfTheMainWindowInVisibleOrder) {
     Key(Qt::Key_Return);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(Panel().AddLinkPicture()->IsShown());
+}
+
+// A picture button held by Space or Enter while the focus leaves is no press: its picture comes
+// back, and nothing acts, not even on the key's release.
+TEST_F(KeyboardTest, APictureButtonHeldByAKeyWhileTheFocusLeavesDoesNothing) {
+    Active(mainWindow);
+    for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        for (ui::PictureButton* button : {Panel().CloseListPicture(), Panel().AddLinkPicture(),
+                                          Main().IndicatorPicture(), Main().ClosePicture()}) {
+            SCOPED_TRACE(button->objectName().toStdString() + " " + std::to_string(key));
+            button->setFocus(Qt::TabFocusReason);
+            KeyDown(button, key);
+            EXPECT_TRUE(button->isDown());
+            Key(Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), button);
+            EXPECT_FALSE(button->isDown());
+            EXPECT_TRUE(button->IsShown());
+            KeyUp(button, key);
+        }
+    }
+    EXPECT_TRUE(mainWindow->isVisible());
+    EXPECT_TRUE(Panel().CloseListPicture()->isVisible());
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(shell.connectionQueries, 0);
 }
 
 // Clicks never take the focus: a mouse user sees no focus mark.

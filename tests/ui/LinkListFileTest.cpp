@@ -9,7 +9,7 @@
 
 #include "LinkPanelFixture.h"
 #include "ui/common/FlatButton.h"
-#include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/common/Skin.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"

@@ -12,7 +12,7 @@
 #include "store/Entry.h"
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
-#include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"

@@ -15,6 +15,7 @@
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/common/WindowStack.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
@@ -323,7 +324,7 @@ TEST_F(MainWindowTest, TheCloseEndsTheProgramOnALeftReleaseAnywhereEvenWithDialo
 TEST_F(MainWindowTest, PicturesPressedWithAnotherButtonComeBackWithoutActing) {
     Start();
     struct Case {
-        ui::Picture* picture;
+        ui::PictureButton* picture;
         Qt::MouseButton button;
     };
     for (const auto& [picture, button] : {Case{Main().ClosePicture(), Qt::RightButton},

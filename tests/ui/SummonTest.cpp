@@ -6,7 +6,7 @@
 #include "UiFixture.h"
 #include "ui/WindowSet.h"
 #include "ui/common/AnsiLineEdit.h"
-#include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/main/MainWindow.h"
 

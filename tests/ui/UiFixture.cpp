@@ -9,6 +9,7 @@
 #include "test_support/Cp1251Text.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/dialogs/Notice.h"

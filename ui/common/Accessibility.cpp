@@ -1,12 +1,12 @@
-// The accessibility interfaces of skinned windows and picture buttons.
+// The accessibility interface of skinned windows.
 #include "Accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QList>
 
-#include "Handlers.h"
 #include "Picture.h"
+#include "PictureButton.h"
 #include "SkinnedWindow.h"
 
 namespace trevalo::ui {
@@ -18,9 +18,8 @@ bool Covered(const QWidget& window, const QWidget& child) {
     const QObjectList& siblings = window.children();
     for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(&child)) + 1; i < siblings.size();
          ++i) {
-        const auto* above = qobject_cast<const Picture*>(siblings.at(i));
-        if (above && above->IsButton() && above->isVisibleTo(&window) &&
-            above->geometry().contains(child.geometry()))
+        const auto* above = qobject_cast<const PictureButton*>(siblings.at(i));
+        if (above && above->isVisibleTo(&window) && above->geometry().contains(child.geometry()))
             return true;
     }
     return false;
@@ -29,8 +28,8 @@ bool Covered(const QWidget& window, const QWidget& child) {
 // A control a person can see and use: shown, of some size, not covered, and no mere skin picture.
 bool Exposed(const QWidget& window, const QWidget& child) {
     if (child.isWindow() || !child.isVisibleTo(&window) || child.size().isEmpty()) return false;
-    const auto* picture = qobject_cast<const Picture*>(&child);
-    return !picture || (picture->IsButton() && !Covered(window, child));
+    if (qobject_cast<const Picture*>(&child)) return false;
+    return !qobject_cast<const PictureButton*>(&child) || !Covered(window, child);
 }
 
 class WindowInterface final : public QAccessibleWidget {
@@ -62,29 +61,8 @@ private:
     }
 };
 
-class PictureButtonInterface final : public QAccessibleWidget {
-public:
-    explicit PictureButtonInterface(Picture* picture)
-        : QAccessibleWidget(picture, QAccessible::Button) {}
-
-    QStringList actionNames() const override {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override {
-        if (action != pressAction()) {
-            QAccessibleWidget::doAction(action);
-            return;
-        }
-        auto* picture = static_cast<Picture*>(widget());
-        RunHandler([picture] { picture->Press(); });
-    }
-};
-
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* window = qobject_cast<SkinnedWindow*>(object)) return new WindowInterface(window);
-    if (auto* picture = qobject_cast<Picture*>(object); picture && picture->IsButton())
-        return new PictureButtonInterface(picture);
     return nullptr;
 }
 

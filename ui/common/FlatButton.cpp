@@ -1,23 +1,17 @@
-// How a flat button looks in each state (caption or glyph, hover bevel, sunken press, focus
-// frame), and Enter made to press it as Space does.
+// How a flat button looks in each state: caption or glyph, hover bevel, sunken press, focus frame.
 #include "FlatButton.h"
 
-#include <QKeyEvent>
 #include <QPainter>
 
 #include "Fonts.h"
-#include "Keys.h"
 #include "Skin.h"
 
 namespace trevalo::ui {
 
-FlatButton::FlatButton(const QString& caption, QWidget* parent) : QAbstractButton(parent) {
+FlatButton::FlatButton(const QString& caption, QWidget* parent) : Button(parent) {
     setText(caption);
     setFont(BaseFont());
-    // Reached by Tab only: a click never takes the focus from the list or the fields.
-    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void FlatButton::SetGlyph(const QString& resource, QSize size) {
@@ -66,39 +60,6 @@ void FlatButton::paintEvent(QPaintEvent*) {
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
-}
-
-// Enter works like Space, which the base class handles: down on the press, pressed on the release.
-void FlatButton::keyPressEvent(QKeyEvent* event) {
-    if (IsEnter(event->key())) {
-        if (!event->isAutoRepeat()) {
-            enterDown_ = true;
-            setDown(true);
-        }
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
-}
-
-void FlatButton::keyReleaseEvent(QKeyEvent* event) {
-    if (IsEnter(event->key())) {
-        event->accept();
-        if (event->isAutoRepeat() || !enterDown_) return;
-        enterDown_ = false;
-        setDown(false);
-        click();
-        return;
-    }
-    QAbstractButton::keyReleaseEvent(event);
-}
-
-void FlatButton::focusOutEvent(QFocusEvent* event) {
-    if (enterDown_) {
-        enterDown_ = false;
-        setDown(false);
-    }
-    QAbstractButton::focusOutEvent(event);
 }
 
 }  // namespace trevalo::ui

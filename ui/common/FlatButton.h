@@ -1,15 +1,16 @@
 // A flat button: a caption (or a small picture) on the skin with no frame of its own; a thin bevel
-// appears while the pointer is over it and turns sunken while it is held down. It takes the
-// keyboard focus by Tab only, shows it with a dotted frame, and presses on Space or Enter.
+// appears while the pointer is over it and turns sunken while it is held down. It shows the
+// keyboard focus with a dotted frame.
 #pragma once
 
-#include <QAbstractButton>
 #include <QImage>
 #include <QString>
 
+#include "Button.h"
+
 namespace trevalo::ui {
 
-class FlatButton final : public QAbstractButton {
+class FlatButton final : public Button {
     Q_OBJECT
 public:
     FlatButton(const QString& caption, QWidget* parent);
@@ -21,16 +22,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString glyphResource_;
     QSize glyphSize_;
     QImage glyph_;
-    // Enter went down on the button, so its release presses it.
-    bool enterDown_ = false;
 };
 
 }  // namespace trevalo::ui

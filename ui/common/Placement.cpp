@@ -9,14 +9,16 @@
 
 namespace trevalo::ui {
 
-Picture* PlacePicture(QWidget* parent, const char* objectName, QRect geometry, const char* skin,
-                      const QString& hint) {
-    auto* picture = Place<Picture>(parent, objectName, geometry,
-                                   QStringLiteral(":/skins/") + QLatin1String(skin));
-    picture->setToolTip(hint);
-    // A picture with a tool tip acts as a button, named by it.
-    if (!hint.isEmpty()) picture->MakeButton(hint);
-    return picture;
+Picture* PlacePicture(QWidget* parent, const char* objectName, QRect geometry, const char* skin) {
+    return Place<Picture>(parent, objectName, geometry,
+                          QStringLiteral(":/skins/") + QLatin1String(skin));
+}
+
+PictureButton* PlacePictureButton(QWidget* parent, const char* objectName, QRect geometry,
+                                  const char* skin, const QString& hint,
+                                  PictureButton::Action action) {
+    return Place<PictureButton>(parent, objectName, geometry,
+                                QStringLiteral(":/skins/") + QLatin1String(skin), hint, action);
 }
 
 QLabel* PlaceLabel(QWidget* parent, const char* objectName, QRect geometry,

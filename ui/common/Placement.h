@@ -9,12 +9,15 @@
 #include <QWidget>
 #include <utility>
 
+#include "PictureButton.h"
+
 class QLabel;
 class QTimer;
 
 namespace trevalo::ui {
 
 class Picture;
+class PictureButton;
 
 template <typename Control, typename... Args>
 Control* Place(QWidget* parent, const char* objectName, QRect geometry, Args&&... args) {
@@ -24,9 +27,12 @@ Control* Place(QWidget* parent, const char* objectName, QRect geometry, Args&&..
     return control;
 }
 
-// A picture showing the skin resource ":/skins/<skin>"; with a tool tip it is a button named by it.
-Picture* PlacePicture(QWidget* parent, const char* objectName, QRect geometry, const char* skin,
-                      const QString& hint = {});
+// A picture showing the skin resource ":/skins/<skin>".
+Picture* PlacePicture(QWidget* parent, const char* objectName, QRect geometry, const char* skin);
+// A picture button showing ":/skins/<skin>", named by its tool tip `hint`.
+PictureButton* PlacePictureButton(QWidget* parent, const char* objectName, QRect geometry,
+                                  const char* skin, const QString& hint,
+                                  PictureButton::Action action);
 
 // A label whose caption starts at its top left corner.
 QLabel* PlaceLabel(QWidget* parent, const char* objectName, QRect geometry, const QString& caption);

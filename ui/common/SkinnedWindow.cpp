@@ -15,6 +15,7 @@
 #include "FlatButton.h"
 #include "Fonts.h"
 #include "Picture.h"
+#include "PictureButton.h"
 #include "Skin.h"
 #include "WindowStack.h"
 #include "platform/WindowSystem.h"
@@ -58,6 +59,8 @@ SkinnedWindow::~SkinnedWindow() {
 
 QRegion SkinnedWindow::ShapeOf(const QWidget& child) {
     if (const auto* picture = qobject_cast<const Picture*>(&child)) return picture->OpaqueArea();
+    if (const auto* button = qobject_cast<const PictureButton*>(&child))
+        return button->OpaqueArea();
     if (qobject_cast<const QLabel*>(&child) || qobject_cast<const FlatButton*>(&child)) return {};
     const QRegion whole(child.rect());
     return child.mask().isEmpty() ? whole : child.mask() & whole;
@@ -113,7 +116,8 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
             if (watched->parent() == this) UpdateShape();
             break;
         default:
-            if (event->type() == Picture::ShapeChanged && watched->parent() == this) UpdateShape();
+            if (event->type() == SkinImage::ShapeChanged && watched->parent() == this)
+                UpdateShape();
             break;
     }
     return QWidget::eventFilter(watched, event);

@@ -15,7 +15,7 @@
 #include "ui/common/FlatButton.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/Keys.h"
-#include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/common/SkinnedWindow.h"
 
 namespace trevalo::ui {
@@ -35,16 +35,16 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     const LinkPanelControls& c = controls_;
     listFocusPolicy_ = c.list->focusPolicy();
     UpdateTabStops();
-    ConnectHandler(c.openListPicture, &Picture::Click, this, &LinkPanel::OnOpenListClicked);
-    ConnectHandler(c.closeListPicture, &Picture::Click, this, &LinkPanel::OnCloseListClicked);
+    ConnectHandler(c.openListPicture, &PictureButton::clicked, this, &LinkPanel::OnOpenListClicked);
+    ConnectHandler(c.closeListPicture, &PictureButton::clicked, this,
+                   &LinkPanel::OnCloseListClicked);
     ConnectHandler(c.list, &LinkListView::DoubleClicked, this, &LinkPanel::OnListDoubleClicked);
     ConnectHandler(c.list, &LinkListView::KeyPressed, this, &LinkPanel::OnListKeyPressed);
     ConnectHandler(c.list, &LinkListView::KeyReleased, this, &LinkPanel::OnListKeyReleased);
     ConnectHandler(c.list, &LinkListView::FocusLeft, this, [this] { enterPrepared_ = false; });
     ConnectHandler(c.deleteLinkButton, &FlatButton::clicked, this, &LinkPanel::OnDeleteLinkClicked);
     ConnectHandler(c.editLinkButton, &FlatButton::clicked, this, &LinkPanel::OnEditLinkClicked);
-    ConnectHandler(c.addLinkPicture, &Picture::MouseDown, this, &LinkPanel::OnAddLinkPressed);
-    ConnectHandler(c.addLinkPicture, &Picture::MouseUp, this, &LinkPanel::OnAddLinkReleased);
+    ForwardSignal(c.addLinkPicture, &PictureButton::clicked, this, &LinkPanel::AddRequested);
     ConnectHandler(c.searchField, &QLineEdit::textChanged, this, &LinkPanel::OnSearchChanged);
     listFile_->OnChangedOutside([this] { RunHandler([this] { OnListFileChanged(); }); });
 }
@@ -285,15 +285,6 @@ void LinkPanel::OnEditLinkClicked() {
     std::string().swap(takenEntry_);
     const std::string_view entry = Entries()[static_cast<std::size_t>(selected)];
     emit EditRequested(store::EditableName(entry), store::EditableTarget(entry));
-}
-
-void LinkPanel::OnAddLinkPressed() {
-    controls_.addLinkPicture->PressLook();
-}
-
-void LinkPanel::OnAddLinkReleased(Qt::MouseButton button) {
-    if (!controls_.addLinkPicture->ReleaseLook(button)) return;
-    emit AddRequested();
 }
 
 // ---- Search.

@@ -99,8 +99,6 @@ private:
     void OnListKeyReleased(int key);
     void OnDeleteLinkClicked();
     void OnEditLinkClicked();
-    void OnAddLinkPressed();
-    void OnAddLinkReleased(Qt::MouseButton button);
     void OnSearchChanged();
     // The file changed while the window is shown: the list is read again, and what the user
     // chose (the selection, the entry an open editor or confirmation is about) is found again by

@@ -6,7 +6,7 @@
 #include "ui/common/AnsiLineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Fonts.h"
-#include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/common/Placement.h"
 #include "ui/common/SkinnedWindow.h"
 
@@ -16,13 +16,17 @@ LinkPanelControls LinkPanelControls::PlaceOn(SkinnedWindow& window) {
     QWidget* on = &window;
     LinkPanelControls controls{};
 
-    controls.openListPicture = PlacePicture(on, "Rbutton", {152, 290, 31, 12}, "open-list.svg",
-                                            LinkPanel::tr("Открыть меню"));
-    controls.closeListPicture = PlacePicture(on, "LButton", {152, 290, 31, 12}, "close-list.svg",
-                                             LinkPanel::tr("Закрыть меню"));
+    using Action = PictureButton::Action;
+    controls.openListPicture =
+        PlacePictureButton(on, "Rbutton", {152, 290, 31, 12}, "open-list.svg",
+                           LinkPanel::tr("Открыть меню"), Action::OnClick);
+    controls.closeListPicture =
+        PlacePictureButton(on, "LButton", {152, 290, 31, 12}, "close-list.svg",
+                           LinkPanel::tr("Закрыть меню"), Action::OnClick);
     controls.closeListPicture->hide();
-    controls.addLinkPicture = PlacePicture(on, "Image3", {182, 342, 20, 20}, "add-link.svg",
-                                           LinkPanel::tr("Добавить ссылку"));
+    controls.addLinkPicture =
+        PlacePictureButton(on, "Image3", {182, 342, 20, 20}, "add-link.svg",
+                           LinkPanel::tr("Добавить ссылку"), Action::OnRelease);
     controls.deleteLinkButton =
         Place<FlatButton>(on, "SpeedButton5", {40, 168, 121, 17}, LinkPanel::tr("Удалить ссылку"));
     controls.editLinkButton =

@@ -9,17 +9,17 @@ class AnsiLineEdit;
 class EntryListModel;
 class FlatButton;
 class LinkListView;
-class Picture;
+class PictureButton;
 class SkinnedWindow;
 
 struct LinkPanelControls final {
     // Places them on `window`, which owns them (and the list's model).
     static LinkPanelControls PlaceOn(SkinnedWindow& window);
 
-    Picture* openListPicture;
+    PictureButton* openListPicture;
     // Exactly over the open-list picture, which it replaces while shown.
-    Picture* closeListPicture;
-    Picture* addLinkPicture;
+    PictureButton* closeListPicture;
+    PictureButton* addLinkPicture;
     FlatButton* deleteLinkButton;
     FlatButton* editLinkButton;
     EntryListModel* model;

@@ -15,6 +15,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/Picture.h"
+#include "ui/common/PictureButton.h"
 #include "ui/common/Placement.h"
 
 namespace trevalo::ui {
@@ -63,8 +64,8 @@ MainWindow::MainWindow(platform::Shell& shell)
     skin_ = PlacePicture(this, "Image1", {0, 0, 400, 383}, "main-window.svg");
     panel_ = std::make_unique<LinkPanel>(*this, shell);
     drop_ = new LinkDrop(*this);
-    closePicture_ =
-        PlacePicture(this, "Image2", {262, 342, 21, 22}, "close-program.svg", tr("Закрыть"));
+    closePicture_ = PlacePictureButton(this, "Image2", {262, 342, 21, 22}, "close-program.svg",
+                                       tr("Закрыть"), PictureButton::Action::OnRelease);
     titleLabel_ = PlaceLabel(this, "Label1", {200, 10, 181, 29}, QStringLiteral("Trevalo"));
     QFont title = UiFont(QStringLiteral("Candara"), 24);
     title.setBold(true);
@@ -72,16 +73,16 @@ MainWindow::MainWindow(platform::Shell& shell)
     titleLabel_->setFont(title);
     PlaceQuickLaunchButtons();
     indicatorPicture_ =
-        PlacePicture(this, "Image4", {7, 22, 13, 13}, "connection.svg", tr("Состояние соединения"));
+        PlacePictureButton(this, "Image4", {7, 22, 13, 13}, "connection.svg",
+                           tr("Состояние соединения"), PictureButton::Action::OnRelease);
     statusStrip_ = PlacePicture(this, "slide", {32, 0, 129, 0}, "status-strip.svg");
     statusLabel_ = PlaceLabel(this, "Label2", {56, 2, 32, 13}, QStringLiteral("Label2"));
     statusLabel_->hide();
     new WindowDrag(*this, *skin_, "Timer2");
 
-    ConnectHandler(closePicture_, &Picture::MouseDown, this, &MainWindow::OnClosePressed);
-    ConnectHandler(closePicture_, &Picture::MouseUp, this, &MainWindow::OnCloseReleased);
-    ConnectHandler(indicatorPicture_, &Picture::MouseDown, this, &MainWindow::OnIndicatorPressed);
-    ConnectHandler(indicatorPicture_, &Picture::MouseUp, this, &MainWindow::OnIndicatorReleased);
+    ConnectHandler(closePicture_, &PictureButton::clicked, this, [this] { close(); });
+    ConnectHandler(indicatorPicture_, &PictureButton::clicked, this,
+                   &MainWindow::OnIndicatorClicked);
     SetTabOrder();
 
     // The creation event: its failure is reported like any handler's, and creation goes on.
@@ -99,15 +100,6 @@ void MainWindow::OnActivatedFromOwnWindow() {
 }
 
 // ---- Closing.
-
-void MainWindow::OnClosePressed() {
-    closePicture_->PressLook();
-}
-
-void MainWindow::OnCloseReleased(Qt::MouseButton button) {
-    if (!closePicture_->ReleaseLook(button)) return;
-    close();
-}
 
 // Closing the main window ends the program, whatever else is open.
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -159,12 +151,7 @@ void MainWindow::PlaceQuickLaunchButtons() {
     }
 }
 
-void MainWindow::OnIndicatorPressed() {
-    indicatorPicture_->PressLook();
-}
-
-void MainWindow::OnIndicatorReleased(Qt::MouseButton button) {
-    if (!indicatorPicture_->ReleaseLook(button)) return;
+void MainWindow::OnIndicatorClicked() {
     // Each release asks, and its answer toggles the strip, as the answers come in order; the
     // event loop goes on meanwhile.
     shell_.CheckConnection(*this, [this](bool connected) {

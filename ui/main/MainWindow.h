@@ -15,6 +15,7 @@ namespace trevalo::ui {
 class LinkDrop;
 class LinkPanel;
 class Picture;
+class PictureButton;
 
 class MainWindow final : public SkinnedWindow {
     Q_OBJECT
@@ -36,18 +37,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void OnClosePressed();
-    void OnCloseReleased(Qt::MouseButton button);
-    void OnIndicatorPressed();
-    void OnIndicatorReleased(Qt::MouseButton button);
+    void OnIndicatorClicked();
     void PlaceQuickLaunchButtons();
     void SetTabOrder();
 
     platform::Shell& shell_;
     Picture* skin_;
-    Picture* closePicture_;
+    PictureButton* closePicture_;
     QLabel* titleLabel_;
-    Picture* indicatorPicture_;
+    PictureButton* indicatorPicture_;
     Picture* statusStrip_;
     QLabel* statusLabel_;
     std::unique_ptr<LinkPanel> panel_;
