@@ -12,7 +12,7 @@
 #include "store/Entry.h"
 #include "store/LinkFile.h"
 #include "store/LinkTransfer.h"
-#include "ui/main/LinkListFile.h"
+#include "ui/main/LinkListKeeper.h"
 
 namespace trevalo::app {
 namespace {

@@ -301,7 +301,7 @@
     </message>
 </context>
 <context>
-    <name>trevalo::ui::AnsiLineEdit</name>
+    <name>trevalo::ui::Cp1251LineEdit</name>
     <message>
         <source>Эти символы нельзя сохранить в списке ссылок</source>
         <translation>These characters cannot be stored in the list of links</translation>

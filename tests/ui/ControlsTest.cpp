@@ -10,17 +10,17 @@
 
 #include "UiFixture.h"
 #include "platform/Cp1251.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 
 namespace trevalo::test {
 namespace {
 
-using ui::AnsiLineEdit;
+using ui::Cp1251LineEdit;
 
-class AnsiLineEditTest : public UiTest {};
+class Cp1251LineEditTest : public UiTest {};
 
-TEST_F(AnsiLineEditTest, TypingStopsAtTheLimitButASetTextMayBeLonger) {
-    AnsiLineEdit field(5, nullptr);
+TEST_F(Cp1251LineEditTest, TypingStopsAtTheLimitButASetTextMayBeLonger) {
+    Cp1251LineEdit field(5, nullptr);
     TypeText(&field, QStringLiteral("абвгдеж"));
     EXPECT_EQ(field.text(), QStringLiteral("абвгд"));
 
@@ -34,8 +34,8 @@ TEST_F(AnsiLineEditTest, TypingStopsAtTheLimitButASetTextMayBeLonger) {
     EXPECT_EQ(field.text(), QStringLiteral("шестx"));
 }
 
-TEST_F(AnsiLineEditTest, RefusesWhatAStoredLineCannotHoldAndGivesItsBytes) {
-    AnsiLineEdit field(-1, nullptr);
+TEST_F(Cp1251LineEditTest, RefusesWhatAStoredLineCannotHoldAndGivesItsBytes) {
+    Cp1251LineEdit field(-1, nullptr);
     TypeText(&field, QString::fromUtf8("Ёж€漢z"));
     EXPECT_EQ(field.text(), QString::fromUtf8("Ёж€z"));
     EXPECT_EQ(field.Bytes(), std::string("\xA8\xE6\x88z"));
@@ -49,11 +49,11 @@ TEST_F(AnsiLineEditTest, RefusesWhatAStoredLineCannotHoldAndGivesItsBytes) {
 
 // Refused characters never vanish silently when typed or pasted; text set from the file (a hand-
 // edited one may hold a zero character) raises no hint.
-TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
-    AnsiLineEdit field(-1, nullptr);
+TEST_F(Cp1251LineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
+    Cp1251LineEdit field(-1, nullptr);
     field.show();
     auto hintShown = [] {
-        return QToolTip::isVisible() && QToolTip::text() == AnsiLineEdit::RefusedHint();
+        return QToolTip::isVisible() && QToolTip::text() == Cp1251LineEdit::RefusedHint();
     };
     struct Case {
         const char* what;
@@ -99,11 +99,11 @@ TEST_F(AnsiLineEditTest, TypedOrPastedCharactersThatAreRefusedRaiseAHint) {
 
 // A set text up to the bound is shown whole and stays editable; a longer one shows its two ends
 // read-only and still gives back every byte, until the program sets or clears the field again.
-TEST_F(AnsiLineEditTest, ATextTooLongToLayOutIsShownShortenedAndKeptWhole) {
-    AnsiLineEdit field(30, nullptr);
+TEST_F(Cp1251LineEditTest, ATextTooLongToLayOutIsShownShortenedAndKeptWhole) {
+    Cp1251LineEdit field(30, nullptr);
     field.setToolTip(QStringLiteral("Поиск"));
     std::string bytes;
-    for (std::size_t i = 0; i <= AnsiLineEdit::LongestShown; ++i)
+    for (std::size_t i = 0; i <= Cp1251LineEdit::LongestShown; ++i)
         bytes += static_cast<char>(0x21 + i * 7919 % 0xDE);  // every byte from 0x21 to 0xFE
     const std::string_view atBound = std::string_view(bytes).substr(1);
     field.SetBytes(atBound);
@@ -113,15 +113,15 @@ TEST_F(AnsiLineEditTest, ATextTooLongToLayOutIsShownShortenedAndKeptWhole) {
     EXPECT_EQ(field.Bytes(), atBound);
 
     field.SetBytes(bytes);
-    const std::u16string start = platform::DecodeCp1251(bytes.substr(0, AnsiLineEdit::ShownEnd));
+    const std::u16string start = platform::DecodeCp1251(bytes.substr(0, Cp1251LineEdit::ShownEnd));
     const std::u16string end =
-        platform::DecodeCp1251(bytes.substr(bytes.size() - AnsiLineEdit::ShownEnd));
+        platform::DecodeCp1251(bytes.substr(bytes.size() - Cp1251LineEdit::ShownEnd));
     const QString shortened =
         QString::fromStdU16String(start) + QChar(0x2026) + QString::fromStdU16String(end);
     EXPECT_EQ(field.text(), shortened);
     EXPECT_TRUE(field.isReadOnly());
     EXPECT_TRUE(field.ShowsShortened());
-    EXPECT_EQ(field.toolTip(), AnsiLineEdit::ShortenedHint(bytes.size()));
+    EXPECT_EQ(field.toolTip(), Cp1251LineEdit::ShortenedHint(bytes.size()));
     EXPECT_TRUE(field.toolTip().contains(QStringLiteral("32769 символов")))
         << field.toolTip().toStdString();
     EXPECT_TRUE(field.Bytes() == bytes);
@@ -141,7 +141,7 @@ TEST_F(AnsiLineEditTest, ATextTooLongToLayOutIsShownShortenedAndKeptWhole) {
     EXPECT_EQ(field.text(), QStringLiteral("short"));
 }
 
-TEST_F(AnsiLineEditTest, TheShortenedHintCountsInRussian) {
+TEST_F(Cp1251LineEditTest, TheShortenedHintCountsInRussian) {
     const struct {
         std::size_t length;
         const char* words;
@@ -151,8 +151,8 @@ TEST_F(AnsiLineEditTest, TheShortenedHintCountsInRussian) {
                  {31457321, "31457321 символа"},
                  {40002, "40002 символов"}};
     for (const auto& [length, words] : cases)
-        EXPECT_TRUE(AnsiLineEdit::ShortenedHint(length).contains(QString::fromUtf8(words)))
-            << AnsiLineEdit::ShortenedHint(length).toStdString();
+        EXPECT_TRUE(Cp1251LineEdit::ShortenedHint(length).contains(QString::fromUtf8(words)))
+            << Cp1251LineEdit::ShortenedHint(length).toStdString();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "UiFixture.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/dialogs/DeleteConfirmation.h"
 #include "ui/main/LinkListView.h"

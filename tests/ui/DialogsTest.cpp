@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "UiFixture.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
 #include "ui/common/PictureButton.h"
@@ -200,7 +200,7 @@ TEST_F(DialogsTest, HInTheEmptyAddressStartsAWebAddressAndTypingGoesOnAtTheEnd) 
 // Well past Qt's usual maximum of 32 767 characters, typed and pasted.
 TEST_F(DialogsTest, TheAddressFieldHasNoLengthLimit) {
     OpenEditorToAdd();
-    ui::AnsiLineEdit* address = Editor().AddressField();
+    ui::Cp1251LineEdit* address = Editor().AddressField();
     const QString long_(40000, QLatin1Char('a'));
     address->setText(long_.left(32767));
     TypeText(address, QStringLiteral("xy"));
@@ -233,7 +233,7 @@ TEST_F(DialogsTest, HAndEnterInTheFieldsActTheSameWithModifiersHeld) {
     for (const auto& [held, typed, filled] : cases) {
         SCOPED_TRACE(held.toInt());
         OpenEditorToAdd();
-        ui::AnsiLineEdit* address = Editor().AddressField();
+        ui::Cp1251LineEdit* address = Editor().AddressField();
         KeyDown(address, Qt::Key_H, typed, held);
         KeyUp(address, Qt::Key_H, typed, held);
         EXPECT_EQ(address->text(), filled);
@@ -431,8 +431,8 @@ protected:
         editor->grab();
     }
 
-    ui::AnsiLineEdit* Field(const char* name) const {
-        return editor->findChild<ui::AnsiLineEdit*>(QString::fromLatin1(name));
+    ui::Cp1251LineEdit* Field(const char* name) const {
+        return editor->findChild<ui::Cp1251LineEdit*>(QString::fromLatin1(name));
     }
     void Click(const char* button) const {
         QTest::mouseClick(editor->findChild<ui::FlatButton*>(QString::fromLatin1(button)),
@@ -450,7 +450,7 @@ TEST_F(LongTargetEditorTest, TheEditorShowsItShortenedAndARenameKeepsItsBytes) {
     OpenEditorOnLongLine();
     EXPECT_LT(clock.elapsed(), BoundMs) << "opening the editor";
 
-    ui::AnsiLineEdit* address = Field("url");
+    ui::Cp1251LineEdit* address = Field("url");
     EXPECT_EQ(Field("name")->text(), QStringLiteral("Длинная "));
     EXPECT_TRUE(address->text().startsWith(QStringLiteral("https://example.org/")));
     EXPECT_TRUE(address->text().contains(QChar(0x2026)));

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
@@ -48,8 +48,8 @@ ui::FlatButton* LinkPanelDriver::EditLinkButton() const {
 ui::LinkListView* LinkPanelDriver::List() const {
     return Find<ui::LinkListView>(window_, "menu");
 }
-ui::AnsiLineEdit* LinkPanelDriver::SearchField() const {
-    return Find<ui::AnsiLineEdit>(window_, "Edit");
+ui::Cp1251LineEdit* LinkPanelDriver::SearchField() const {
+    return Find<ui::Cp1251LineEdit>(window_, "Edit");
 }
 QTimer* LinkPanelDriver::SlideTimer() const {
     return window_.findChild<QTimer*>(QStringLiteral("Timer1"));
@@ -95,11 +95,11 @@ bool MainWindowDriver::Dragging() const {
 
 // ---- Dialogs.
 
-ui::AnsiLineEdit* LinkEditorDriver::NameField() const {
-    return Find<ui::AnsiLineEdit>(editor_, "name");
+ui::Cp1251LineEdit* LinkEditorDriver::NameField() const {
+    return Find<ui::Cp1251LineEdit>(editor_, "name");
 }
-ui::AnsiLineEdit* LinkEditorDriver::AddressField() const {
-    return Find<ui::AnsiLineEdit>(editor_, "url");
+ui::Cp1251LineEdit* LinkEditorDriver::AddressField() const {
+    return Find<ui::Cp1251LineEdit>(editor_, "url");
 }
 ui::FlatButton* LinkEditorDriver::ActionButton() const {
     return Find<ui::FlatButton>(editor_, "SpeedButton1");

@@ -11,7 +11,7 @@ class QTimer;
 class QWidget;
 
 namespace trevalo::ui {
-class AnsiLineEdit;
+class Cp1251LineEdit;
 class FlatButton;
 class LinkEditor;
 class LinkListView;
@@ -32,7 +32,7 @@ public:
     ui::FlatButton* DeleteLinkButton() const;
     ui::FlatButton* EditLinkButton() const;
     ui::LinkListView* List() const;
-    ui::AnsiLineEdit* SearchField() const;
+    ui::Cp1251LineEdit* SearchField() const;
     QTimer* SlideTimer() const;
 
     int ListWidth() const;
@@ -67,8 +67,8 @@ class LinkEditorDriver final {
 public:
     explicit LinkEditorDriver(ui::LinkEditor& editor) : editor_(editor) {}
 
-    ui::AnsiLineEdit* NameField() const;
-    ui::AnsiLineEdit* AddressField() const;
+    ui::Cp1251LineEdit* NameField() const;
+    ui::Cp1251LineEdit* AddressField() const;
     ui::FlatButton* ActionButton() const;
     ui::FlatButton* CloseButton() const;
     ui::Picture* Skin() const;

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "UiFixture.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/KeyRepeat.h"
 #include "ui/common/Picture.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "UiFixture.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
 #include "ui/dialogs/LinkEditor.h"
@@ -65,7 +65,10 @@ TEST_F(LinkDropTest, OpensTheEditorWithTheAddressAndTheTitle) {
         QString address;
     } cases[] = {
         {"Firefox's link",
-         [] { return MozUrl(QStringLiteral("https://news.example/?a=1&b=2"), QStringLiteral("Новости дня")); },
+         [] {
+             return MozUrl(QStringLiteral("https://news.example/?a=1&b=2"),
+                           QStringLiteral("Новости дня"));
+         },
          QStringLiteral("Новости дня"), QStringLiteral("https://news.example/?a=1&b=2")},
         {"a link with its HTML",
          [] {
@@ -76,8 +79,7 @@ TEST_F(LinkDropTest, OpensTheEditorWithTheAddressAndTheTitle) {
         {"a file",
          [] { return Urls({QUrl::fromLocalFile(QStringLiteral("/srv/Мои документы/отчёт.pdf"))}); },
          QStringLiteral("отчёт.pdf"), QStringLiteral("/srv/Мои документы/отчёт.pdf")},
-        {"a folder",
-         [] { return Urls({QUrl::fromLocalFile(QStringLiteral("/srv/docs/"))}); },
+        {"a folder", [] { return Urls({QUrl::fromLocalFile(QStringLiteral("/srv/docs/"))}); },
          QStringLiteral("docs"), QStringLiteral("/srv/docs/")},
         {"a bare address as text",
          [] {
@@ -104,13 +106,13 @@ TEST_F(LinkDropTest, OpensTheEditorWithTheAddressAndTheTitle) {
 }
 
 TEST_F(LinkDropTest, EnterAddsTheDroppedLinkAndTheCloseButtonDropsIt) {
-    ASSERT_TRUE(DropAt(OnSkin(), MozUrl(QStringLiteral("https://new.example/"),
-                                        QStringLiteral("Новая"))));
+    ASSERT_TRUE(
+        DropAt(OnSkin(), MozUrl(QStringLiteral("https://new.example/"), QStringLiteral("Новая"))));
     QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
     EXPECT_EQ(Panel().Entries(), entries);
 
-    ASSERT_TRUE(DropAt(OnSkin(), MozUrl(QStringLiteral("https://new.example/"),
-                                        QStringLiteral("Новая"))));
+    ASSERT_TRUE(
+        DropAt(OnSkin(), MozUrl(QStringLiteral("https://new.example/"), QStringLiteral("Новая"))));
     KeyDown(Editor().AddressField(), Qt::Key_Return, QStringLiteral("\r"));
     KeyUp(Editor().AddressField(), Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_FALSE(editor->isVisible());
@@ -127,7 +129,7 @@ TEST_F(LinkDropTest, SaysWhatItLeftOut) {
     ASSERT_TRUE(DropAt(OnList(), MozUrl(QStringLiteral("https://cafe.example/"),
                                         QStringLiteral("Кафе 日本 Café"))));
     EXPECT_EQ(Editor().NameField()->text(), QStringLiteral("Кафе  Caf"));
-    EXPECT_EQ(QToolTip::text(), ui::AnsiLineEdit::RefusedHint());
+    EXPECT_EQ(QToolTip::text(), ui::Cp1251LineEdit::RefusedHint());
     QTest::mouseClick(Editor().CloseButton(), Qt::LeftButton);
 
     ASSERT_TRUE(DropAt(OnList(), Urls({QUrl::fromLocalFile(QStringLiteral("/srv/a.txt")),

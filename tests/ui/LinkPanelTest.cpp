@@ -10,7 +10,7 @@
 
 #include "LinkPanelFixture.h"
 #include "store/Entry.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/PictureButton.h"
 #include "ui/common/WindowStack.h"

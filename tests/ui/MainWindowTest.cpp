@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "UiFixture.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Picture.h"
 #include "ui/common/PictureButton.h"

@@ -5,7 +5,7 @@
 
 #include "UiFixture.h"
 #include "ui/WindowSet.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/PictureButton.h"
 #include "ui/dialogs/LinkEditor.h"
 #include "ui/main/MainWindow.h"

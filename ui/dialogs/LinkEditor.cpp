@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/Dragging.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Handlers.h"
@@ -43,9 +43,9 @@ LinkEditor::LinkEditor() : DialogWindow(QSize(291, 183), QPoint(483, 299)) {
 
     QPalette white = palette();
     PaintAllGroups(white, QPalette::Base, Qt::white);
-    nameField_ = Place<AnsiLineEdit>(this, "name", {40, 68, 225, 21}, 30);
+    nameField_ = Place<Cp1251LineEdit>(this, "name", {40, 68, 225, 21}, 30);
     nameField_->setPalette(white);
-    addressField_ = Place<AnsiLineEdit>(this, "url", {40, 120, 225, 21}, -1);
+    addressField_ = Place<Cp1251LineEdit>(this, "url", {40, 120, 225, 21}, -1);
     addressField_->setPalette(white);
     setTabOrder(nameField_, addressField_);
     setTabOrder(addressField_, actionButton_);

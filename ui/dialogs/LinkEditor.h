@@ -12,7 +12,7 @@ class QLabel;
 
 namespace trevalo::ui {
 
-class AnsiLineEdit;
+class Cp1251LineEdit;
 class FlatButton;
 class Picture;
 
@@ -59,8 +59,8 @@ private:
     FlatButton* closeButton_;
     QLabel* nameLabel_;
     QLabel* addressLabel_;
-    AnsiLineEdit* nameField_;
-    AnsiLineEdit* addressField_;
+    Cp1251LineEdit* nameField_;
+    Cp1251LineEdit* addressField_;
     Mode mode_ = Mode::Add;
     // The address field holds the fill, possibly followed by the start of "ttp".
     bool justFilled_ = false;

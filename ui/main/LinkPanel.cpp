@@ -5,13 +5,13 @@
 
 #include "DeleteUndo.h"
 #include "EntryListModel.h"
-#include "LinkListFile.h"
+#include "LinkListKeeper.h"
 #include "LinkListView.h"
 #include "ListSlide.h"
 #include "NativeWindow.h"
 #include "store/Entry.h"
 #include "store/Search.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Handlers.h"
 #include "ui/common/Keys.h"
@@ -24,7 +24,7 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
       shell_(shell),
       controls_(LinkPanelControls::PlaceOn(window)),
       slide_(std::make_unique<ListSlide>(*controls_.list, window)),
-      listFile_(std::make_unique<LinkListFile>(*controls_.model, window)),
+      listKeeper_(std::make_unique<LinkListKeeper>(*controls_.model, window)),
       deleteUndo_(new DeleteUndo(window, *controls_.searchField,
                                  [this](std::size_t index, const std::string& line) {
                                      // Put back where it was, selected, as if never deleted.
@@ -46,7 +46,7 @@ LinkPanel::LinkPanel(SkinnedWindow& window, platform::Shell& shell)
     ConnectHandler(c.editLinkButton, &FlatButton::clicked, this, &LinkPanel::OnEditLinkClicked);
     ForwardSignal(c.addLinkPicture, &PictureButton::clicked, this, &LinkPanel::AddRequested);
     ConnectHandler(c.searchField, &QLineEdit::textChanged, this, &LinkPanel::OnSearchChanged);
-    listFile_->OnChangedOutside([this] { RunHandler([this] { OnListFileChanged(); }); });
+    listKeeper_->OnChangedOutside([this] { RunHandler([this] { OnListFileChanged(); }); });
 }
 
 LinkPanel::~LinkPanel() = default;
@@ -54,20 +54,20 @@ LinkPanel::~LinkPanel() = default;
 // ---- The list and its file.
 
 void LinkPanel::EnsureFileExists() {
-    listFile_->EnsureExists();
+    listKeeper_->EnsureExists();
 }
 
 void LinkPanel::CollapseAndReload() {
     slide_->ClipToClientArea();
     slide_->SetWidth(0);
-    listFile_->Reload();
+    listKeeper_->Reload();
 }
 
 // A failed read is reported and the list still opens, as the user's answer to the dialog goes on.
 void LinkPanel::ReturnFromDialog(bool mainActivated) {
     if (mainActivated) {
         slide_->ClipBeyondOpenEdge();
-        RunHandler([this] { listFile_->Reload(); });
+        RunHandler([this] { listKeeper_->Reload(); });
     }
     slide_->SetWidth(ListSlide::OpenWidth);
 }
@@ -92,7 +92,7 @@ void LinkPanel::OnListFileChanged() {
     const auto selectedLine = lineAt(selected);
     const auto editedLine = lineAt(editIndex_);
     const auto restoreLine = lineAt(restoreIndex_);
-    if (!listFile_->Refresh()) return;
+    if (!listKeeper_->Refresh()) return;
     const int nowSelected = find(selectedLine, selected);
     Select(nowSelected);
     editIndex_ = find(editedLine, editIndex_);
@@ -104,9 +104,9 @@ void LinkPanel::OnListFileChanged() {
 // When the list comes back with another program's lines, the views start over as after a
 // reload, nothing selected; otherwise what was selected stays so, unless `keepSelection` is false.
 void LinkPanel::ApplyChange(const store::Change& change, bool keepSelection) {
-    listFile_->ReadDeferred();
+    listKeeper_->ReadDeferred();
     const int selected = SelectedIndex();
-    const bool merged = listFile_->Save(change);
+    const bool merged = listKeeper_->Save(change);
     selectedEntryGone_ = false;
     Select(keepSelection && !merged ? selected : -1);
 }
@@ -128,7 +128,7 @@ void LinkPanel::RememberSelection() {
 }
 
 const store::EntryList& LinkPanel::Entries() const {
-    return listFile_->Entries();
+    return listKeeper_->Entries();
 }
 
 void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
@@ -136,7 +136,7 @@ void LinkPanel::AddEntry(std::string_view name, std::string_view target) {
 }
 
 void LinkPanel::ReplaceEditedEntry(std::string_view name, std::string_view target) {
-    listFile_->ReadDeferred();
+    listKeeper_->ReadDeferred();
     if (std::exchange(editedEntryGone_, false) && editIndex_ < 0) throw store::ListChangedError();
     if (editIndex_ < 0 || static_cast<std::size_t>(editIndex_) >= Entries().size()) return;
     ApplyChange(store::Change::Replace(static_cast<std::size_t>(editIndex_),
@@ -152,7 +152,7 @@ void LinkPanel::DeleteSelected() {
         return;
     }
     const auto index = static_cast<std::size_t>(selected);
-    listFile_->ReadDeferred();
+    listKeeper_->ReadDeferred();
     std::string deleted(index < Entries().size() ? Entries()[index] : std::string_view());
     ApplyChange(store::Change::Erase(index), false);
     deleteUndo_->Deleted(index, std::move(deleted));

@@ -19,7 +19,7 @@ class QWidget;
 namespace trevalo::ui {
 
 class DeleteUndo;
-class LinkListFile;
+class LinkListKeeper;
 class ListSlide;
 class SkinnedWindow;
 
@@ -34,7 +34,7 @@ public:
     void EnsureFileExists();
     // Activation came to the main window from another of the program's windows (by a click or
     // the window system): the list is clipped to its client area as it is now, collapsed, and
-    // read again (see LinkListFile::Reload).
+    // read again (see LinkListKeeper::Reload).
     void CollapseAndReload();
     // A dialog over the list has been hidden: when that made the main window active again
     // (`mainActivated`), the list is read again, nothing selected; either way it is left open, at
@@ -116,7 +116,7 @@ private:
     platform::Shell& shell_;
     LinkPanelControls controls_;
     std::unique_ptr<ListSlide> slide_;
-    std::unique_ptr<LinkListFile> listFile_;
+    std::unique_ptr<LinkListKeeper> listKeeper_;
     DeleteUndo* deleteUndo_;
 
     // The entry last launched or edited (which an update replaces), and the selection to restore

@@ -3,7 +3,7 @@
 #include "EntryListModel.h"
 #include "LinkListView.h"
 #include "LinkPanel.h"
-#include "ui/common/AnsiLineEdit.h"
+#include "ui/common/Cp1251LineEdit.h"
 #include "ui/common/FlatButton.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PictureButton.h"
@@ -54,7 +54,7 @@ LinkPanelControls LinkPanelControls::PlaceOn(SkinnedWindow& window) {
     list->setAccessibleName(LinkPanel::tr("Ссылки"));
     controls.list = list;
 
-    AnsiLineEdit* field = Place<AnsiLineEdit>(on, "Edit", {40, 256, 121, 18}, 30);
+    Cp1251LineEdit* field = Place<Cp1251LineEdit>(on, "Edit", {40, 256, 121, 18}, 30);
     field->setToolTip(LinkPanel::tr("Поиск"));
     field->setAccessibleName(LinkPanel::tr("Поиск"));
     field->setFixedHeight(18);

@@ -5,7 +5,7 @@
 
 namespace trevalo::ui {
 
-class AnsiLineEdit;
+class Cp1251LineEdit;
 class EntryListModel;
 class FlatButton;
 class LinkListView;
@@ -24,7 +24,7 @@ struct LinkPanelControls final {
     FlatButton* editLinkButton;
     EntryListModel* model;
     LinkListView* list;
-    AnsiLineEdit* searchField;
+    Cp1251LineEdit* searchField;
 };
 
 }  // namespace trevalo::ui

@@ -25,11 +25,11 @@ class EntryListModel;
 // writes the list here (the window, the list commands) uses it.
 std::string ThisMachineId();
 
-class LinkListFile final {
+class LinkListKeeper final {
 public:
     // The list shows in `model`; `window` is the main window, whose first paint a read waits for.
-    LinkListFile(EntryListModel& model, QWidget& window);
-    ~LinkListFile();
+    LinkListKeeper(EntryListModel& model, QWidget& window);
+    ~LinkListKeeper();
 
     // Creates the file, empty, when it is missing.
     void EnsureExists();

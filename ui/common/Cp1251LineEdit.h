@@ -12,11 +12,11 @@
 
 namespace trevalo::ui {
 
-class AnsiLineEdit final : public QLineEdit {
+class Cp1251LineEdit final : public QLineEdit {
     Q_OBJECT
 public:
     // `typedLimit` < 0: no limit.
-    AnsiLineEdit(int typedLimit, QWidget* parent);
+    Cp1251LineEdit(int typedLimit, QWidget* parent);
 
     // The text as Windows-1251 bytes, and setting it from such bytes. Bytes longer than
     // LongestShown are shown as their start, "…" and their end, read-only, and Bytes() gives

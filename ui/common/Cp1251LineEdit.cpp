@@ -1,6 +1,6 @@
 // Keeping a field's text storable as Windows-1251: refused characters dropped and explained, the
 // typing limit, and a very long text shown shortened.
-#include "AnsiLineEdit.h"
+#include "Cp1251LineEdit.h"
 
 #include <QToolTip>
 #include <QValidator>
@@ -47,25 +47,25 @@ private:
 
 }  // namespace
 
-AnsiLineEdit::AnsiLineEdit(int typedLimit, QWidget* parent)
+Cp1251LineEdit::Cp1251LineEdit(int typedLimit, QWidget* parent)
     : QLineEdit(parent), typedLimit_(typedLimit) {
     setValidator(new AnsiValidator([this] { OnRefused(); }, this));
     FollowLength();
-    ConnectHandler(this, &QLineEdit::textChanged, this, &AnsiLineEdit::FollowLength);
+    ConnectHandler(this, &QLineEdit::textChanged, this, &Cp1251LineEdit::FollowLength);
     // Only the program changes a read-only text: the shortened one is then gone.
     ConnectHandler(this, &QLineEdit::textChanged, this, [this] {
         if (!settingBytes_) DropShortened();
     });
 }
 
-std::string AnsiLineEdit::Bytes() const {
+std::string Cp1251LineEdit::Bytes() const {
     if (shortened_) return heldBytes_;
     const QString value = text();
     return platform::EncodeCp1251(std::u16string_view(
         reinterpret_cast<const char16_t*>(value.utf16()), static_cast<std::size_t>(value.size())));
 }
 
-void AnsiLineEdit::SetBytes(std::string_view bytes) {
+void Cp1251LineEdit::SetBytes(std::string_view bytes) {
     DropShortened();
     if (bytes.size() > LongestShown) {
         ShowShortened(bytes);
@@ -79,7 +79,7 @@ void AnsiLineEdit::SetBytes(std::string_view bytes) {
     settingBytes_ = false;
 }
 
-void AnsiLineEdit::ShowShortened(std::string_view bytes) {
+void Cp1251LineEdit::ShowShortened(std::string_view bytes) {
     const std::u16string shown = platform::DecodeCp1251(bytes.substr(0, ShownEnd)) + u'\u2026' +
                                  platform::DecodeCp1251(bytes.substr(bytes.size() - ShownEnd));
     heldBytes_.assign(bytes);
@@ -95,7 +95,7 @@ void AnsiLineEdit::ShowShortened(std::string_view bytes) {
 }
 
 // The held text's memory goes back at once: it may be many megabytes.
-void AnsiLineEdit::DropShortened() {
+void Cp1251LineEdit::DropShortened() {
     if (!shortened_) return;
     shortened_ = false;
     std::string().swap(heldBytes_);
@@ -103,27 +103,27 @@ void AnsiLineEdit::DropShortened() {
     setToolTip(ownToolTip_);
 }
 
-QString AnsiLineEdit::RefusedHint() {
+QString Cp1251LineEdit::RefusedHint() {
     return tr("Эти символы нельзя сохранить в списке ссылок");
 }
 
 // The count's plural forms come from the translation, the Russian one included ("из 21
 // символа", "из 5 символов").
-QString AnsiLineEdit::ShortenedHint(std::size_t length) {
+QString Cp1251LineEdit::ShortenedHint(std::size_t length) {
     //: Only texts longer than 32768 characters are shortened.
     return tr("Показаны начало и конец текста из %n символов; изменить его здесь нельзя", "",
               static_cast<int>(std::min<std::size_t>(length, std::numeric_limits<int>::max())));
 }
 
 // Typed or pasted characters vanished: say why, at the field.
-void AnsiLineEdit::OnRefused() {
+void Cp1251LineEdit::OnRefused() {
     if (settingBytes_) return;
     QToolTip::showText(mapToGlobal(QPoint(0, height())), RefusedHint(), this);
 }
 
 // Typing may not go past the limit, nor past a longer text that was set. Without a limit, not even
 // QLineEdit's own default of 32 767 characters applies.
-void AnsiLineEdit::FollowLength() {
+void Cp1251LineEdit::FollowLength() {
     if (typedLimit_ < 0) {
         setMaxLength(std::numeric_limits<int>::max());
         return;

@@ -1,4 +1,4 @@
-#include "LinkListFile.h"
+#include "LinkListKeeper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,20 +26,20 @@ std::string ThisMachineId() {
     return store::LinkFile::MachineId(std::string_view(unique.constData(), unique.size()));
 }
 
-LinkListFile::LinkListFile(EntryListModel& model, QWidget& window)
+LinkListKeeper::LinkListKeeper(EntryListModel& model, QWidget& window)
     : model_(model),
       window_(window),
       file_("list.link", store::LinkFile::kMaxSize, ThisMachineId()),
       deferredRead_(window, [this] { ReadNow(); }) {}
 
-LinkListFile::~LinkListFile() = default;
+LinkListKeeper::~LinkListKeeper() = default;
 
-void LinkListFile::EnsureExists() {
+void LinkListKeeper::EnsureExists() {
     file_.EnsureExists();
 }
 
 // The collapsed list shows nothing: a window never yet on screen is painted first.
-void LinkListFile::Reload() {
+void LinkListKeeper::Reload() {
     const QWindow* shown = window_.windowHandle();
     if (!shown || !shown->isExposed()) {
         deferredRead_.Start();
@@ -48,13 +48,13 @@ void LinkListFile::Reload() {
     ReadNow();
 }
 
-void LinkListFile::ReadDeferred() {
+void LinkListKeeper::ReadDeferred() {
     if (deferredRead_.Waiting()) ReadNow();
 }
 
 // Every change is saved as it is made, so a file that nobody else wrote since holds exactly the
 // shown list: the views only start over, as after reading it.
-void LinkListFile::ReadNow() {
+void LinkListKeeper::ReadNow() {
     deferredRead_.Stop();
     Watch();
     if (file_.Unchanged())
@@ -64,12 +64,12 @@ void LinkListFile::ReadNow() {
     if (file_.Settling()) settle_->start();
 }
 
-void LinkListFile::OnChangedOutside(std::function<void()> changed) {
+void LinkListKeeper::OnChangedOutside(std::function<void()> changed) {
     changedOutside_ = std::move(changed);
 }
 
 // Started with the first read, so that the first frame waits for none of it.
-void LinkListFile::Watch() {
+void LinkListKeeper::Watch() {
     if (!watcher_) {
         watcher_ = std::make_unique<QFileSystemWatcher>();
         gather_ = std::make_unique<QTimer>();
@@ -100,7 +100,7 @@ void LinkListFile::Watch() {
     if (!missing.isEmpty()) watcher_->addPaths(missing);
 }
 
-void LinkListFile::Changed() {
+void LinkListKeeper::Changed() {
     Watch();
     const QWindow* shown = window_.windowHandle();
     // A hidden window reads the file when it is activated again.
@@ -111,7 +111,7 @@ void LinkListFile::Changed() {
         Refresh();
 }
 
-bool LinkListFile::Refresh() {
+bool LinkListKeeper::Refresh() {
     if (file_.Unchanged()) return false;
     try {
         model_.Refill([this](store::EntryList& lines) { file_.Load(lines); });
@@ -121,11 +121,11 @@ bool LinkListFile::Refresh() {
     return true;
 }
 
-const store::EntryList& LinkListFile::Entries() const {
+const store::EntryList& LinkListKeeper::Entries() const {
     return model_.Entries();
 }
 
-bool LinkListFile::Save(const store::Change& change) {
+bool LinkListKeeper::Save(const store::Change& change) {
     ReadDeferred();
     bool merged = false;
     model_.Refill([&](store::EntryList& lines) { merged = file_.Commit(lines, change); });

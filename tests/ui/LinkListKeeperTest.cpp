@@ -22,11 +22,11 @@
 namespace trevalo::test {
 namespace {
 
-using LinkListFileTest = LinkPanelTest;
+using LinkListKeeperTest = LinkPanelTest;
 
 // ---- Reading.
 
-TEST_F(LinkListFileTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesItOpen) {
+TEST_F(LinkListKeeperTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesItOpen) {
     Start();
     ui::WindowStack::Instance().Show(confirmation);
     AddToFileOnly(Entry("Новая", "https://new.example"));
@@ -38,7 +38,7 @@ TEST_F(LinkListFileTest, HidingADialogOverTheMainWindowReloadsTheListAndLeavesIt
 
 // The collapsed list shows nothing at start: the window is painted first, the file read at once
 // after that paint.
-TEST_F(LinkListFileTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
+TEST_F(LinkListKeeperTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
     StartShowing();
     EXPECT_TRUE(Panel().Entries().empty());
     std::vector<std::string> order;
@@ -68,7 +68,7 @@ TEST_F(LinkListFileTest, AtStartTheWindowIsPaintedBeforeTheListIsRead) {
 }
 
 // Input that comes before that paint is handled after the list has been read, in its order.
-TEST_F(LinkListFileTest, InputBeforeTheFirstPaintWaitsForTheList) {
+TEST_F(LinkListKeeperTest, InputBeforeTheFirstPaintWaitsForTheList) {
     StartShowing();
     ASSERT_TRUE(Panel().Entries().empty()) << "read before the first paint";
     KeyDown(Panel().List(), 0x0411, QStringLiteral("б"));
@@ -84,7 +84,7 @@ TEST_F(LinkListFileTest, InputBeforeTheFirstPaintWaitsForTheList) {
 
 // The file is read again only when it may hold something other than the list: the lines then
 // point into a new buffer. Either way the views start over, nothing selected.
-TEST_F(LinkListFileTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromTheList) {
+TEST_F(LinkListKeeperTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromTheList) {
     Start();
     OpenList();
     SelectRow(1);
@@ -105,7 +105,7 @@ TEST_F(LinkListFileTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromThe
     EXPECT_EQ(Panel().Entries()[0], sameSize.substr(0, entries[0].size()));
 }
 
-TEST_F(LinkListFileTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotReload) {
+TEST_F(LinkListKeeperTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotReload) {
     Start();
     ui::WindowStack::Instance().Show(editor);
     ui::WindowStack::Instance().Show(fillInNotice);
@@ -117,7 +117,7 @@ TEST_F(LinkListFileTest, HidingANoticeOverTheEditorActivatesTheEditorAndDoesNotR
     EXPECT_EQ(Panel().ListWidth(), 200);
 }
 
-TEST_F(LinkListFileTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsTheList) {
+TEST_F(LinkListKeeperTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsTheList) {
     Start();
     OpenList();
     ui::WindowStack::Instance().Show(editor);
@@ -136,7 +136,7 @@ TEST_F(LinkListFileTest, AClickBackIntoTheMainWindowWhileADialogIsOpenReloadsThe
     EXPECT_EQ(Panel().ListWidth(), width);
 }
 
-TEST_F(LinkListFileTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwnWindow) {
+TEST_F(LinkListKeeperTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnotherOwnWindow) {
     Start();
     auto waitForFocus = [](QWidget* window) {
         return WaitFor(
@@ -166,7 +166,7 @@ TEST_F(LinkListFileTest, WindowSystemActivationReloadsOnlyWhenItComesFromAnother
 
 // Each activation clips the list to its client rectangle's size with rounded corners (see
 // ListSlideTest); back from a dialog the list is open with straight right corners.
-TEST_F(LinkListFileTest, TheListHasASunkenEdgeAndEachActivationClipsItToItsRoundedClientArea) {
+TEST_F(LinkListKeeperTest, TheListHasASunkenEdgeAndEachActivationClipsItToItsRoundedClientArea) {
     Start();
     ui::LinkListView* menu = Panel().List();
     // Built at the designed width 205, before the first collapse.
@@ -206,7 +206,7 @@ TEST_F(LinkListFileTest, TheListHasASunkenEdgeAndEachActivationClipsItToItsRound
     EXPECT_EQ(menu->mask(), ui::RoundedRegion(QSize(200, 267), 11));
 }
 
-TEST_F(LinkListFileTest, AFailedReloadIsReportedAndKeepsTheShownList) {
+TEST_F(LinkListKeeperTest, AFailedReloadIsReportedAndKeepsTheShownList) {
     Start();
     std::filesystem::remove("list.link");
     std::filesystem::create_directory("list.link");
@@ -222,7 +222,7 @@ TEST_F(LinkListFileTest, AFailedReloadIsReportedAndKeepsTheShownList) {
 
 // ---- Saving.
 
-TEST_F(LinkListFileTest, DeleteRemovesTheSelectedEntryAtOnceAndSavesTheFile) {
+TEST_F(LinkListKeeperTest, DeleteRemovesTheSelectedEntryAtOnceAndSavesTheFile) {
     Start();
     OpenList();
     SelectRow(1);
@@ -235,7 +235,7 @@ TEST_F(LinkListFileTest, DeleteRemovesTheSelectedEntryAtOnceAndSavesTheFile) {
     EXPECT_FALSE(confirmation->isVisible());
 }
 
-TEST_F(LinkListFileTest, DeleteWithNothingSelectedDeletesNothingButStillSaves) {
+TEST_F(LinkListKeeperTest, DeleteWithNothingSelectedDeletesNothingButStillSaves) {
     // LF line ends: the save shows as the CR LF rewrite.
     std::string lfOnly;
     for (const auto& entry : entries) lfOnly += entry + "\n";
@@ -247,7 +247,7 @@ TEST_F(LinkListFileTest, DeleteWithNothingSelectedDeletesNothingButStillSaves) {
     EXPECT_EQ(ReadFile(), Saved());
 }
 
-TEST_F(LinkListFileTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
+TEST_F(LinkListKeeperTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
     Start();
     OpenList();
     SelectRow(0);
@@ -263,7 +263,7 @@ TEST_F(LinkListFileTest, AFailedSaveIsReportedAndTheListKeepsTheChange) {
 
 // The editor's update replaces the entry last edited or launched; the panel's changes keep the
 // selection and save.
-TEST_F(LinkListFileTest, TheDialogsChangesKeepTheSelectionSaveAndIgnoreAnEntryThatIsGone) {
+TEST_F(LinkListKeeperTest, TheDialogsChangesKeepTheSelectionSaveAndIgnoreAnEntryThatIsGone) {
     Start();
     OpenList();
     SelectRow(1);
