@@ -15,12 +15,12 @@ namespace trevalo::test {
 inline constexpr uid_t kOrdinaryUid = 65534;
 inline constexpr gid_t kOrdinaryGid = 65534;
 
-// Runs `run` in a child process as kOrdinaryUid (primary group kOrdinaryGid, also a member of
-// `extraGroup` when one is given) and returns what it returned, or a text starting with "child:"
-// when the child could not become that user or did not finish. Assertions belong in the caller:
-// the child's are not seen.
-inline std::string AsOrdinaryUser(const std::function<std::string()>& run,
-                                  gid_t extraGroup = kOrdinaryGid) {
+// Runs `run` in a child process as `uid` (root stays root; any other user gets primary group
+// kOrdinaryGid, also a member of `extraGroup`) and returns what it returned, or a text starting
+// with "child:" when the child could not become that user or did not finish. Assertions belong in
+// the caller: the child's are not seen.
+inline std::string AsUser(uid_t uid, const std::function<std::string()>& run,
+                          gid_t extraGroup = kOrdinaryGid) {
     int fds[2];
     if (::pipe(fds) != 0) return "child: no pipe";
     const pid_t child = ::fork();
@@ -29,8 +29,8 @@ inline std::string AsOrdinaryUser(const std::function<std::string()>& run,
         ::close(fds[0]);
         std::string result;
         const gid_t groups[] = {extraGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(kOrdinaryGid) != 0 ||
-            ::setuid(kOrdinaryUid) != 0) {
+        if (uid != 0 &&
+            (::setgroups(1, groups) != 0 || ::setgid(kOrdinaryGid) != 0 || ::setuid(uid) != 0)) {
             result = "child: cannot become an ordinary user";
         } else {
             try {
@@ -51,6 +51,12 @@ inline std::string AsOrdinaryUser(const std::function<std::string()>& run,
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child: did not finish";
     return result;
+}
+
+// The same as kOrdinaryUid.
+inline std::string AsOrdinaryUser(const std::function<std::string()>& run,
+                                  gid_t extraGroup = kOrdinaryGid) {
+    return AsUser(kOrdinaryUid, run, extraGroup);
 }
 
 }  // namespace trevalo::test

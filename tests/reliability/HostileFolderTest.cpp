@@ -29,6 +29,7 @@ namespace {
 using store::EntryList;
 using store::LinkFile;
 using store::LinkFileError;
+using ::trevalo::test::AsUser;
 using ::trevalo::test::kOrdinaryGid;
 using ::trevalo::test::kOrdinaryUid;
 
@@ -55,28 +56,6 @@ void MakeLink(const fs::path& target, const fs::path& link, uid_t owner) {
 void BecomeUser(uid_t uid) {
     if (uid == 0) return;
     if (::setgid(kOrdinaryGid) != 0 || ::setuid(uid) != 0) ::_exit(6);
-}
-
-// Runs `run` in a child process as `uid` and returns what it returned.
-std::string AsUser(uid_t uid, const std::function<std::string()>& run) {
-    if (uid == kOrdinaryUid) return ::trevalo::test::AsOrdinaryUser(run);
-    int fds[2];
-    if (::pipe(fds) != 0) return "child: no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        BecomeUser(uid);
-        const std::string result = run();
-        (void)!::write(fds[1], result.data(), result.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, n);
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
-    return result;
 }
 
 EntryList NewList() {
