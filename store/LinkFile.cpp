@@ -493,11 +493,16 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
             all.MergeFrom(others, now);
             if (!(file->lines == all.Render())) {
                 // An engine keeps the sender's modification time; its rename into place is the
-                // status change here.
-                const std::int64_t touched =
-                    std::max(file->identity.modified, file->identity.changed);
+                // status change here. A file put in place that way is another machine's
+                // rendering whose state may still be on its way, never an edit made here: it
+                // may add links but delete none.
+                const auto& identity = file->identity;
+                const std::int64_t touched = std::max(identity.modified, identity.changed);
+                const bool carried = identity.changed - identity.modified >= kCarriedNs;
                 if (lookedAt - touched < settleSeconds_ * 1'000'000'000)
                     adopt = settling = true;
+                else if (carried)
+                    adopt = true;
                 else
                     edited = true;
             }

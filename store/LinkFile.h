@@ -92,8 +92,14 @@ public:
 
     // How long a list.link that no machine's state explains is left as it is, from the last
     // change to it or its name on this machine, before it counts as edited by hand (an engine
-    // may deliver a machine's list before that machine's state).
+    // may deliver a machine's list before that machine's state). One carried here keeps its lines
+    // after that but deletes none.
     static constexpr std::int64_t kSettleSeconds = 10;
+    // A list.link whose modification time is this much older than its status change was put in
+    // place keeping another's time (an engine's delivery, a copy that keeps times): it is never
+    // taken as a hand edit. An editor here renames within moments of its last write; an engine
+    // delivers no sooner than its scan delay (Syncthing's least is 1 s) after the sender's.
+    static constexpr std::int64_t kCarriedNs = 1'000'000'000;
 
     // `machine` names this machine's state file in a folder that a sync engine keeps (see
     // MachineId); every process with the same name counts as the same machine.

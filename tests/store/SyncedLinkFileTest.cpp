@@ -301,11 +301,6 @@ TEST_F(SyncedLinkFileTest, AHandEditIsTakenInOnceItHasSettled) {
     EXPECT_EQ(a.Load(), (std::vector<std::string>{"x|1", "y|2", "z|3", "n|4", "s|5"}));
     EXPECT_TRUE(a.file.Settling());
     EXPECT_EQ(Read(a.folder / "list.link"), "x|1\r\nz|3\r\nn|4\r\ns|5\r\n");  // left as it is
-    // An older modification time, as an engine keeps the sender's, does not end the wait.
-    fs::last_write_time(a.folder / "list.link",
-                        fs::last_write_time(a.folder / "list.link") - std::chrono::hours(1));
-    a.Load();
-    EXPECT_TRUE(a.file.Settling());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (a.file.Settling() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -317,6 +312,36 @@ TEST_F(SyncedLinkFileTest, AHandEditIsTakenInOnceItHasSettled) {
     Machine& b = Add("B");
     Settle(false, false);
     EXPECT_EQ(b.Lines(), (std::vector<std::string>{"x|1", "z|3", "n|4", "s|5"}));
+}
+
+// An engine may put one machine's list.link in place long before that machine's state (files
+// arrive in any order, a pull fails and waits for the next scan); the list then lacks what this
+// machine added, but it is no edit of this machine's list.
+TEST_F(SyncedLinkFileTest, AListCarriedAheadOfItsStateDeletesNothing) {
+    Machine& b = Add("B", 1);
+    Machine& c = Add("C", 1);
+    b.Add("b|1");
+    c.Add("c|1");
+    c.Add("c|2");
+    // B's list alone reaches C, with the time B wrote it, a minute ago.
+    const fs::path temporary = c.folder / ".syncthing.list.link.tmp";
+    Write(temporary, Read(b.folder / "list.link"));
+    fs::last_write_time(temporary,
+                        fs::last_write_time(b.folder / "list.link") - std::chrono::minutes(1));
+    fs::rename(temporary, c.folder / "list.link");
+    c.Load();
+    EXPECT_TRUE(c.file.Settling());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (c.file.Settling() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        c.Load();
+    }
+    EXPECT_FALSE(c.file.Settling());
+    auto lines = c.Lines();
+    std::ranges::sort(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"b|1", "c|1", "c|2"}));
+    Settle(false, false);
+    ExpectOneList({"b|1", "c|1", "c|2"}, "carried ahead of its state");
 }
 
 TEST_F(SyncedLinkFileTest, AChangeToALinkDeletedOnAnotherMachineSaysSo) {

@@ -30,7 +30,7 @@ setup_cluster() {
         printf '%s\n' 'list.link.tmp-*' '*.state.tmp-*' >"$folder/.stignore"
     done
     python3 - "$work/$cluster" "$count" "${ports[@]}" <<'PY'
-import subprocess, sys, xml.etree.ElementTree as ET
+import copy, subprocess, sys, xml.etree.ElementTree as ET
 root, count, ports = sys.argv[1], int(sys.argv[2]), [int(p) for p in sys.argv[3:]]
 homes = [f"{root}/st{i}" for i in range(count)]
 ids = [subprocess.run(["syncthing", "serve", f"--home={h}", "--device-id"], capture_output=True,
@@ -38,26 +38,35 @@ ids = [subprocess.run(["syncthing", "serve", f"--home={h}", "--device-id"], capt
 for i, home in enumerate(homes):
     tree = ET.parse(f"{home}/config.xml")
     config = tree.getroot()
+    # Folder and devices as the GUI adds them: copies of the configuration's own defaults (file
+    # watcher delay, conflict copies kept, ...), so the tests see what a user's Syncthing does.
+    defaults = config.find("defaults")
     for device in config.findall("device"):
         config.remove(device)
     for j, device_id in enumerate(ids):
-        device = ET.SubElement(config, "device", id=device_id, name=f"m{j}", compression="metadata",
-                               introducer="false")
-        ET.SubElement(device, "address").text = f"tcp://127.0.0.1:{ports[2 * j]}"
-    folder = ET.SubElement(config, "folder", id="trevalo", label="trevalo", path=f"{root}/m{i}",
-                           type="sendreceive", rescanIntervalS="3600", fsWatcherEnabled="true",
-                           fsWatcherDelayS="1", ignorePerms="false", autoNormalize="true")
-    ET.SubElement(folder, "filesystemType").text = "basic"
+        device = copy.deepcopy(defaults.find("device"))
+        device.set("id", device_id)
+        device.set("name", f"m{j}")
+        device.find("address").text = f"tcp://127.0.0.1:{ports[2 * j]}"
+        config.append(device)
+    folder = copy.deepcopy(defaults.find("folder"))
+    folder.set("id", "trevalo")
+    folder.set("label", "trevalo")
+    folder.set("path", f"{root}/m{i}")
+    for device in folder.findall("device"):
+        folder.remove(device)
     for device_id in ids:
-        ET.SubElement(folder, "device", id=device_id)
+        ET.SubElement(folder, "device", id=device_id, introducedBy="")
+    config.append(folder)
     gui = config.find("gui")
     gui.find("address").text = f"127.0.0.1:{ports[2 * i + 1]}"
     gui.find("apikey").text = "trevalo-sync-test"
     options = config.find("options")
+    # Loopback only: no discovery, relays, NAT, reports or upgrades.
     settings = {"listenAddress": f"tcp://127.0.0.1:{ports[2 * i]}", "globalAnnounceEnabled": "false",
                 "localAnnounceEnabled": "false", "relaysEnabled": "false", "natEnabled": "false",
                 "urAccepted": "-1", "autoUpgradeIntervalH": "0", "startBrowser": "false",
-                "crashReportingEnabled": "false", "reconnectionIntervalS": "2"}
+                "crashReportingEnabled": "false"}
     for name, value in settings.items():
         element = options.find(name)
         if element is None:
@@ -82,19 +91,64 @@ stop_instance() {
     unset "st_pid[$1$2]"
 }
 
-# Waits until every folder holds the same list.link and the same states and no conflict copy is
-# left, for 3 s in a row; prints the seconds it took. Gives up after 90 s.
+# Whether Syncthing itself holds the cluster in sync: every instance connected to every other,
+# its folder idle with nothing left to pull and every peer's copy complete.
+engines_in_sync() {
+    python3 - "$work/$1" "$2" <<'PY'
+import json, sys, urllib.request, xml.etree.ElementTree as ET
+root, count = sys.argv[1], int(sys.argv[2])
+def get(address, path):
+    request = urllib.request.Request(f"http://{address}{path}", headers={"X-API-Key": "trevalo-sync-test"})
+    with urllib.request.urlopen(request, timeout=2) as answer:
+        return json.load(answer)
+try:
+    for i in range(count):
+        config = ET.parse(f"{root}/st{i}/config.xml").getroot()
+        address = config.find("gui/address").text
+        own = get(address, "/rest/system/status")["myID"]
+        peers = [d.get("id") for d in config.findall("device") if d.get("id") != own]
+        connections = get(address, "/rest/system/connections")["connections"]
+        if not all(connections.get(p, {}).get("connected") for p in peers):
+            sys.exit(1)
+        status = get(address, "/rest/db/status?folder=trevalo")
+        if status["state"] != "idle" or status["needTotalItems"] != 0:
+            sys.exit(1)
+        for p in peers:
+            if get(address, f"/rest/db/completion?folder=trevalo&device={p}")["completion"] < 100:
+                sys.exit(1)
+except (OSError, ValueError, KeyError):
+    sys.exit(1)
+PY
+}
+
+# Waits until every instance has started its folder and is connected to the others.
+wait_cluster() {
+    local cluster=$1 count=$2 start=$SECONDS
+    until engines_in_sync "$cluster" "$count"; do
+        ((SECONDS - start < 60)) || { echo "the Syncthing cluster did not come up" >&2; return 1; }
+        sleep 0.2
+    done
+}
+
+# Conflict copies in the cluster's folders (not Syncthing's temporaries for them: a pull of a copy
+# that was merged and removed meanwhile leaves one, which Syncthing cleans up itself).
+conflict_copies() {
+    find "$work/$1" -path '*/m*' -name '*.sync-conflict-*' ! -name '.syncthing.*' | wc -l
+}
+
+# Waits until every folder holds the same list.link and the same state files (names and bytes),
+# no conflict copy is left and Syncthing has nothing left to send, for 3 s in
+# a row; prints the seconds it took. Gives up after 240 s.
 settle() {
     local cluster=$1 count=$2 start=$SECONDS stable=0 last=
-    while ((SECONDS - start < 90)); do
-        local sums copies state
-        # The list and every machine's state, the same in each folder.
+    while ((SECONDS - start < 240)); do
+        local sums pending state
         sums=$(for ((i = 0; i < count; i++)); do
-            { cat "$work/$cluster/m$i/list.link" "$work/$cluster/m$i"/.trevalo/*.state 2>/dev/null || true; } | sha1sum
+            (cd "$work/$cluster/m$i" && { ls -a .trevalo; cat list.link .trevalo/*.state; } 2>/dev/null || true) | sha1sum
         done | sort -u | wc -l)
-        copies=$(find "$work/$cluster" -name '*.sync-conflict-*' | wc -l)
-        state="$sums/$copies/$({ cat "$work/$cluster"/m*/list.link 2>/dev/null || true; } | sha1sum)"
-        if [[ $sums == 1 && $copies == 0 && $state == "$last" ]]; then
+        pending=$(conflict_copies "$cluster")
+        state="$sums/$pending/$({ cat "$work/$cluster"/m*/list.link 2>/dev/null || true; } | sha1sum)"
+        if [[ $sums == 1 && $pending == 0 && $state == "$last" ]] && engines_in_sync "$cluster" "$count"; then
             ((++stable >= 15)) && { echo $((SECONDS - start)); return 0; }
         else
             stable=0

@@ -118,7 +118,7 @@ lists_agree() {
     local a=$work/two/m0/list.link b=$work/two/m1/list.link name
     cmp -s "$a" "$b" || return 1
     while (($# >= 2)); do has_link "$a" "$1" "$2" || return 1; shift 2; done
-    [[ -z $(find "$work/two" -name '*.sync-conflict-*') ]]
+    (($(conflict_copies two) == 0))
 }
 
 # The list's third row is painted: some pixel of its middle line is not the list's background.
@@ -128,7 +128,7 @@ row_2_painted() {
 }
 
 setup_cluster two 2
-for i in 0 1; do : >"$work/two/m$i/.stfolder"; done
+wait_cluster two 2
 start_x
 launch_machine app machine-a "$work/two/m0"
 APP_PID=$(cat "$E2E_TMP/app.pid")
@@ -138,7 +138,7 @@ wait_for 30 "machine A's main window" has_main_window "$APP_PID"
 wait_for 30 "machine B's main window" has_main_window "$B_PID"
 
 # --- Both add at about the same time: B's editor over A's, both filled, submitted one after
-# the other, well within the engine's one second of gathering.
+# the other, well within the engine's ten seconds of gathering changes before it scans.
 alpha=("Alpha" "alpha.example/a") bravo=("Bravo" "bravo.example/b") charlie=("Charlie" "charlie.example/c")
 use "$APP_PID"
 open_list
@@ -151,7 +151,7 @@ click_editor 152 130
 press Return
 wait_for 10 "machine A's editor to close" no_editor "$APP_PID"
 start=$SECONDS
-EXPLAIN=: wait_for 30 "both lists to hold both links, the same bytes, no conflict copy" \
+EXPLAIN=: wait_for 90 "both lists to hold both links, the same bytes, no conflict copy" \
     lists_agree "${alpha[@]}" "${bravo[@]}"
 echo "both adds on both machines after $((SECONDS - start)) s"
 [[ $(settle two 2) != timeout ]] || fail "the lists did not settle"
@@ -169,7 +169,7 @@ fill_editor "$B_PID" "${charlie[@]}"
 press Return
 wait_for 10 "machine B's editor to close" no_editor "$B_PID"
 use "$APP_PID"
-wait_for 30 "the link added on B to reach machine A's folder" has_link "$work/two/m0/list.link" "${charlie[@]}"
+wait_for 60 "the link added on B to reach machine A's folder" has_link "$work/two/m0/list.link" "${charlie[@]}"
 arrived_us=$(now_us)
 wait_for 5 "machine A's window to show the link that arrived" row_2_painted
 echo "shown on A $((($(now_us) - arrived_us) / 1000)) ms after list.link arrived"
@@ -177,7 +177,7 @@ click_search
 type_text "Charl"
 press Tab Return
 expect_opened "${charlie[1]}"
-EXPLAIN=: wait_for 30 "both lists to hold the three links" \
+EXPLAIN=: wait_for 60 "both lists to hold the three links" \
     lists_agree "${alpha[@]}" "${bravo[@]}" "${charlie[@]}"
 expect_app_running
 kill -0 "$B_PID" 2>/dev/null || fail "machine B's program ended"

@@ -70,7 +70,7 @@ check() {
     fi
     lost[$scenario]=$((${lost[$scenario]:-0} + missing + twice))
     undone[$scenario]=$((${undone[$scenario]:-0} + back))
-    copies_left[$scenario]=$((${copies_left[$scenario]:-0} + $(find "$work/$cluster" -name '*.sync-conflict-*' | wc -l)))
+    copies_left[$scenario]=$((${copies_left[$scenario]:-0} + $(conflict_copies "$cluster")))
     runs_done[$scenario]=$((${runs_done[$scenario]:-0} + 1))
 }
 
@@ -81,6 +81,7 @@ expected=$work/expected gone=$work/gone
 # ---- Two machines.
 if [[ ${SYNC_ONLY:-} != three ]]; then
 setup_cluster two 2
+wait_cluster two 2
 start_watchers two 2
 "$driver" "$work/two/m0" two-m0 add "$(entry start https://start.example/)"
 entry start https://start.example/ >>"$expected"; echo >>"$expected"
@@ -169,6 +170,7 @@ ports=("${ports[@]:4}")
 : >"$expected"
 : >"$gone"
 setup_cluster three 3
+wait_cluster three 3
 start_watchers three 3
 for ((r = 0; r < runs; r++)); do
     pids=()
