@@ -250,11 +250,12 @@ case_deb_contents() {
     [[ $(dpkg-deb -f "$deb" Maintainer) == *'<'*@*'>' ]] || fail "the maintainer has no address"
     [[ $(dpkg-deb -f "$deb" Description | wc -l) -gt 2 ]] || fail "the description has no long text"
 
-    # Dependencies: the Qt 6 libraries found by dpkg-shlibdeps, and the run-time helpers.
+    # Dependencies: the Qt 6 and Wayland client libraries found by dpkg-shlibdeps, and the
+    # run-time helpers.
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libc6 \
-                   libstdc++6 xdg-utils shared-mime-info; do
+    for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libwayland-client0 \
+                   libc6 libstdc++6 xdg-utils shared-mime-info; do
         [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
     done
     [[ ", $(dpkg-deb -f "$deb" Recommends)," == *", qt6-wayland,"* ]] ||
