@@ -83,7 +83,10 @@ case_layout() {
     need file
     local root=$scratch/root
     install_to "$root" /usr
+    local multiarch
+    multiarch=$(gcc -print-multiarch)
     cat >"$scratch/expected" <<EOF
+644 usr/lib/$multiarch/trevalo/trevalo-wayland.so
 644 usr/share/applications/$APP_ID.desktop
 644 usr/share/doc/trevalo/changelog.gz
 644 usr/share/doc/trevalo/copyright
@@ -101,6 +104,11 @@ EOF
 
     file -b "$root/usr/bin/trevalo" | grep -q '^ELF .*executable' ||
         fail "bin/trevalo is not a program: $(file -b "$root/usr/bin/trevalo")"
+    # The module --show loads on Wayland, found from the program's folder.
+    local module=$root/usr/lib/$multiarch/trevalo/trevalo-wayland.so
+    file -b "$module" | grep -q '^ELF .*shared object' || fail "the Wayland module is not one: $(file -b "$module")"
+    ! readelf -d "$root/usr/bin/trevalo" | grep -q 'libwayland-client' ||
+        fail "the program itself links libwayland-client: a plain start would load it"
     local size
     for size in 48 256; do
         file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png" |

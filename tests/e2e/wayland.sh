@@ -52,8 +52,10 @@ trap cleanup EXIT
 chmod 755 "$tmp"
 mkdir -m 700 "$tmp/runtime"
 mkdir "$tmp/work"
-# The build folder may not be open to other users; a copy is.
+# The build folder may not be open to other users; a copy is, with the Wayland module that
+# --show loads from beside the program.
 cp "$TREVALO_BIN" "$tmp/trevalo"
+cp "$(dirname "$TREVALO_BIN")/trevalo-wayland.so" "$tmp/"
 chown -R "$user" "$tmp/runtime" "$tmp/work"
 cat >"$tmp/config" <<EOF
 output * bg #3060a0 solid_color

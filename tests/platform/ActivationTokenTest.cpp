@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/ActivationToken.h"
+#include "platform/WaylandActivation.h"
 #include "test_support/TempDir.h"
 #include "xdg-activation-v1-server-protocol.h"
 
@@ -138,9 +138,9 @@ protected:
 
 TEST_F(ActivationTokenTest, ACompositorWithActivationGivesItsToken) {
     FakeCompositor compositor("wayland-test", FakeCompositor::Activation::Given);
-    EXPECT_EQ(RequestActivationToken(2000ms), kGivenToken);
+    EXPECT_EQ(RequestWaylandActivationToken(2000ms), kGivenToken);
     // A connection of its own each time, closed again.
-    EXPECT_EQ(RequestActivationToken(2000ms), kGivenToken);
+    EXPECT_EQ(RequestWaylandActivationToken(2000ms), kGivenToken);
     EXPECT_EQ(compositor.TokensCommitted(), 2);
 }
 
@@ -150,7 +150,7 @@ TEST_F(ActivationTokenTest, NoTokenFromACompositorThatGivesNone) {
         SCOPED_TRACE(static_cast<int>(activation));
         FakeCompositor compositor("wayland-test", activation);
         const auto start = Clock::now();
-        EXPECT_EQ(RequestActivationToken(300ms), "");
+        EXPECT_EQ(RequestWaylandActivationToken(300ms), "");
         const auto took = Clock::now() - start;
         if (activation == FakeCompositor::Activation::Missing) {
             // Without the global the answer is the registry's: no waiting for the deadline.
@@ -177,7 +177,7 @@ TEST_F(ActivationTokenTest, ASilentCompositorIsWaitedForUntilTheDeadline) {
     ASSERT_EQ(::listen(listening, 4), 0);
 
     const auto start = Clock::now();
-    EXPECT_EQ(RequestActivationToken(300ms), "");
+    EXPECT_EQ(RequestWaylandActivationToken(300ms), "");
     const auto took = Clock::now() - start;
     EXPECT_GE(took, 300ms);
     EXPECT_LT(took, 1500ms);
@@ -202,7 +202,7 @@ TEST_F(ActivationTokenTest, NoDisplayNoToken) {
                      (c.socket ? c.socket : "(unset)"));
         ScopedVariable display("WAYLAND_DISPLAY", c.display);
         ScopedVariable socket("WAYLAND_SOCKET", c.socket);
-        EXPECT_EQ(RequestActivationToken(300ms), "");
+        EXPECT_EQ(RequestWaylandActivationToken(300ms), "");
         if (c.socket) {
             EXPECT_STREQ(std::getenv("WAYLAND_SOCKET"), c.socket);
         }

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
-#include "ActivationToken.h"
+#include "WaylandActivation.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace trevalo::platform {
@@ -106,7 +107,7 @@ bool DispatchUntil(wl_display* display, Reached reached, Clock::time_point deadl
 
 }  // namespace
 
-std::string RequestActivationToken(std::chrono::milliseconds timeout) {
+std::string RequestWaylandActivationToken(std::chrono::milliseconds timeout) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     // A socket handed over in WAYLAND_SOCKET serves one connection, the program's own windows.
     if (!name || !*name || std::getenv("WAYLAND_SOCKET")) return {};
@@ -139,3 +140,14 @@ std::string RequestActivationToken(std::chrono::milliseconds timeout) {
 }
 
 }  // namespace trevalo::platform
+
+extern "C" __attribute__((visibility("default"))) std::size_t trevalo_wayland_activation_token(
+    int timeoutMs, char* token, std::size_t size) {
+    static_assert(std::is_same_v<decltype(trevalo_wayland_activation_token),
+                                 trevalo::platform::ActivationTokenEntry>);
+    const std::string given =
+        trevalo::platform::RequestWaylandActivationToken(std::chrono::milliseconds(timeoutMs));
+    if (given.empty() || given.size() >= size) return 0;
+    std::memcpy(token, given.c_str(), given.size() + 1);
+    return given.size();
+}
