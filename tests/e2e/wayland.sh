@@ -3,7 +3,8 @@
 # the program on its X11 server (Xwayland, as the program prefers) or on Wayland itself. Wherever
 # the skin is see-through, the compositor's background must show: no black, no key green.
 # In the mode "environment", a program opened through it under Xwayland gets the environment the
-# user gave it: without the window-system choice the program made for itself.
+# user gave it: without the window-system choice the program made for itself, and without the
+# activation token a --show request brought.
 # Usage: TREVALO_BIN=path/to/trevalo tests/e2e/wayland.sh xwayland|native|environment
 # With TREVALO_SHOTS=DIR, the main window's pictures (20 pixels of desktop around it) go there.
 # Exit status 77: skipped (no sway, grim or Xwayland here, or not root to make the user).
@@ -130,8 +131,10 @@ if [[ $mode == environment ]]; then
     # open_and_record: the link opened by a double click, and what the program it started saw.
     open_and_record() {
         rm -f "$tmp/work/seen.env"
-        x_input mousemove $((x + 167)) $((y + 296)) click 1
-        wait_for 10 "the list to slide open" list_open
+        if ! list_open; then
+            x_input mousemove $((x + 167)) $((y + 296)) click 1
+            wait_for 10 "the list to slide open" list_open
+        fi
         x_input mousemove $((x + 221)) $((y + 58)) click --repeat 2 --delay 60 1
         wait_for 10 "the opened program to write its environment" seen
         x_input mousemove $((x + 272)) $((y + 353)) click 1  # the close picture
@@ -139,7 +142,17 @@ if [[ $mode == environment ]]; then
     }
     start_program
     wait_for_window
+    # --show as sway runs it hands the program an activation token (asked of sway), which the
+    # program, on X11 here, has no use for: the programs it opens must not inherit it.
+    sway_msg exec "cd $tmp/work && $tmp/trevalo --show >show.log 2>&1 && echo 0 >show.status || \
+        echo failed >show.status" >/dev/null
+    show_ended() { [[ -s $tmp/work/show.status ]]; }
+    wait_for 10 "--show to end" show_ended
+    [[ $(cat "$tmp/work/show.status") == 0 ]] || fail "--show ended with $(cat "$tmp/work/show.status")"
+    wait_for 10 "--show to open the list" list_open
     open_and_record
+    ! grep '^XDG_ACTIVATION_TOKEN=' "$tmp/work/seen.env" ||
+        fail "the opened program inherited the activation token of --show"
     for name in WAYLAND_DISPLAY DISPLAY; do
         grep -q "^$name=" "$tmp/work/seen.env" ||
             fail "the opened program did not get $name: $(cat "$tmp/work/seen.env")"
