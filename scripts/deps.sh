@@ -6,10 +6,11 @@ set -euo pipefail
 # Qt's translation tools (lupdate, lrelease, and their CMake package) build the English
 # translation.
 # libxxhash-dev gives the file fingerprint's header; libxkbcommon-dev only keeps Qt's CMake package
-# from reporting it missing at every configure.
+# from reporting it missing at every configure. libwayland-dev (with wayland-scanner) and
+# wayland-protocols give the Wayland activation request of `--show`.
 common=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 qt6-tools-dev
-        qt6-l10n-tools libxcb1-dev libgl-dev libxkbcommon-dev libxxhash-dev fonts-dejavu-core
-        fonts-liberation2 shared-mime-info)
+        qt6-l10n-tools libxcb1-dev libgl-dev libxkbcommon-dev libxxhash-dev libwayland-dev
+        wayland-protocols fonts-dejavu-core fonts-liberation2 shared-mime-info)
 run_only=(xdg-utils)
 # GoogleTest, Google Benchmark and the X libraries of the latency benchmark, the X server and its
 # tools for the end-to-end tests, the fuzz and Windows toolchains with the Windows installer's

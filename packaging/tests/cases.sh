@@ -83,7 +83,10 @@ case_layout() {
     need file
     local root=$scratch/root
     install_to "$root" /usr
+    local multiarch
+    multiarch=$(gcc -print-multiarch)
     cat >"$scratch/expected" <<EOF
+644 usr/lib/$multiarch/trevalo/trevalo-wayland.so
 644 usr/share/applications/$APP_ID.desktop
 644 usr/share/doc/trevalo/changelog.gz
 644 usr/share/doc/trevalo/copyright
@@ -101,6 +104,11 @@ EOF
 
     file -b "$root/usr/bin/trevalo" | grep -q '^ELF .*executable' ||
         fail "bin/trevalo is not a program: $(file -b "$root/usr/bin/trevalo")"
+    # The module --show loads on Wayland, found from the program's folder.
+    local module=$root/usr/lib/$multiarch/trevalo/trevalo-wayland.so
+    file -b "$module" | grep -q '^ELF .*shared object' || fail "the Wayland module is not one: $(file -b "$module")"
+    ! readelf -d "$root/usr/bin/trevalo" | grep -q 'libwayland-client' ||
+        fail "the program itself links libwayland-client: a plain start would load it"
     local size
     for size in 48 256; do
         file -b "$root/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png" |
@@ -250,11 +258,12 @@ case_deb_contents() {
     [[ $(dpkg-deb -f "$deb" Maintainer) == *'<'*@*'>' ]] || fail "the maintainer has no address"
     [[ $(dpkg-deb -f "$deb" Description | wc -l) -gt 2 ]] || fail "the description has no long text"
 
-    # Dependencies: the Qt 6 libraries found by dpkg-shlibdeps, and the run-time helpers.
+    # Dependencies: the Qt 6 and Wayland client libraries found by dpkg-shlibdeps, and the
+    # run-time helpers.
     local depends package
     depends=$(dpkg-deb -f "$deb" Depends)
-    for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libc6 \
-                   libstdc++6 xdg-utils shared-mime-info; do
+    for package in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libqt6dbus6 libwayland-client0 \
+                   libc6 libstdc++6 xdg-utils shared-mime-info; do
         [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
     done
     [[ ", $(dpkg-deb -f "$deb" Recommends)," == *", qt6-wayland,"* ]] ||

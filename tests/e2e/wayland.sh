@@ -3,7 +3,8 @@
 # the program on its X11 server (Xwayland, as the program prefers) or on Wayland itself. Wherever
 # the skin is see-through, the compositor's background must show: no black, no key green.
 # In the mode "environment", a program opened through it under Xwayland gets the environment the
-# user gave it: without the window-system choice the program made for itself.
+# user gave it: without the window-system choice the program made for itself, and without the
+# activation token a --show request brought.
 # Usage: TREVALO_BIN=path/to/trevalo tests/e2e/wayland.sh xwayland|native|environment
 # With TREVALO_SHOTS=DIR, the main window's pictures (20 pixels of desktop around it) go there.
 # Exit status 77: skipped (no sway, grim or Xwayland here, or not root to make the user).
@@ -52,8 +53,10 @@ trap cleanup EXIT
 chmod 755 "$tmp"
 mkdir -m 700 "$tmp/runtime"
 mkdir "$tmp/work"
-# The build folder may not be open to other users; a copy is.
+# The build folder may not be open to other users; a copy is, with the Wayland module that
+# --show loads from beside the program.
 cp "$TREVALO_BIN" "$tmp/trevalo"
+cp "$(dirname "$TREVALO_BIN")/trevalo-wayland.so" "$tmp/"
 chown -R "$user" "$tmp/runtime" "$tmp/work"
 cat >"$tmp/config" <<EOF
 output * bg #3060a0 solid_color
@@ -128,8 +131,10 @@ if [[ $mode == environment ]]; then
     # open_and_record: the link opened by a double click, and what the program it started saw.
     open_and_record() {
         rm -f "$tmp/work/seen.env"
-        x_input mousemove $((x + 167)) $((y + 296)) click 1
-        wait_for 10 "the list to slide open" list_open
+        if ! list_open; then
+            x_input mousemove $((x + 167)) $((y + 296)) click 1
+            wait_for 10 "the list to slide open" list_open
+        fi
         x_input mousemove $((x + 221)) $((y + 58)) click --repeat 2 --delay 60 1
         wait_for 10 "the opened program to write its environment" seen
         x_input mousemove $((x + 272)) $((y + 353)) click 1  # the close picture
@@ -137,7 +142,17 @@ if [[ $mode == environment ]]; then
     }
     start_program
     wait_for_window
+    # --show as sway runs it hands the program an activation token (asked of sway), which the
+    # program, on X11 here, has no use for: the programs it opens must not inherit it.
+    sway_msg exec "cd $tmp/work && $tmp/trevalo --show >show.log 2>&1 && echo 0 >show.status || \
+        echo failed >show.status" >/dev/null
+    show_ended() { [[ -s $tmp/work/show.status ]]; }
+    wait_for 10 "--show to end" show_ended
+    [[ $(cat "$tmp/work/show.status") == 0 ]] || fail "--show ended with $(cat "$tmp/work/show.status")"
+    wait_for 10 "--show to open the list" list_open
     open_and_record
+    ! grep '^XDG_ACTIVATION_TOKEN=' "$tmp/work/seen.env" ||
+        fail "the opened program inherited the activation token of --show"
     for name in WAYLAND_DISPLAY DISPLAY; do
         grep -q "^$name=" "$tmp/work/seen.env" ||
             fail "the opened program did not get $name: $(cat "$tmp/work/seen.env")"
@@ -203,42 +218,60 @@ if [[ $mode == native ]] && command -v wtype >/dev/null; then
         fail "the editor at $ex,$ey is not over the main window at $x,$y"
     shot editor
     expect_no_key_green editor
+    # Escape closes it again, so that the main window alone is brought back below.
+    as_user env WAYLAND_DISPLAY=wayland-1 wtype -s 300 -k Escape
+    editor_closed() { [[ -z $(main_window_of_width 291) ]]; }
+    wait_for 10 "the editor to close" editor_closed
 fi
 if [[ $mode == native ]]; then
     # trevalo --show, as a key binding runs it: another instance on another list takes the focus,
-    # then the command brings back this one's main window, focused, and starts no other.
-    first_pid=$(sway_msg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("pid") and node["rect"]["width"] == 401: print(node["pid"])
-    for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
-walk(json.load(sys.stdin))' | head -n 1)
-    # "pid width" of the focused window.
-    focused() {
+    # then the command brings back this one's main window and starts no other. sway starts its
+    # commands without an activation token: the command asks sway for one itself, which the
+    # running instance's activation request carries.
+    # "pid width urgent focused" of every window.
+    windows() {
         sway_msg -t get_tree | python3 -c '
 import json, sys
 def walk(node):
-    if node.get("focused") and node.get("pid"): print(node["pid"], node["rect"]["width"])
+    if node.get("pid"):
+        print(node["pid"], node["rect"]["width"], node["urgent"], node["focused"])
     for child in node.get("nodes", []) + node.get("floating_nodes", []): walk(child)
 walk(json.load(sys.stdin))'
     }
-    main_windows() { main_window_of_width "$MAIN_W" | wc -l; }
+    first_pid=$(windows | awk -v w="$MAIN_W" '$2 == w { print $1; exit }')
+    main_windows() { windows | awk -v w="$MAIN_W" '$2 == w' | wc -l; }
+    # first_is WIDTH URGENT FOCUSED: the first instance has a window of this width in this state.
+    first_is() { windows | grep -qx "$first_pid $1 $2 $3"; }
+    other_focused() { [[ $(main_windows) == 2 ]] && windows | grep -q " True$" && ! first_is "$MAIN_W" False True; }
+    show() {  # show: trevalo --show started by sway in the first instance's folder, ended with 0
+        rm -f "$tmp/work/show.status"
+        sway_msg exec "cd $tmp/work && env $platform $tmp/trevalo --show \
+            >>show.log 2>&1 && echo 0 >show.status || echo failed >show.status" >/dev/null
+        show_ended() { [[ -s $tmp/work/show.status ]]; }
+        wait_for 10 "--show to end" show_ended
+        [[ $(cat "$tmp/work/show.status") == 0 ]] ||
+            fail "--show ended with $(cat "$tmp/work/show.status")"
+    }
     sway_msg exec "mkdir -p $tmp/work/other && cd $tmp/work/other && exec env $platform \
         $tmp/trevalo >other.log 2>&1" >/dev/null
-    other_focused() { [[ $(main_windows) == 2 && $(focused) != "$first_pid "* ]]; }
     wait_for 30 "the other instance's window, focused" other_focused
-    sway_msg exec "cd $tmp/work && env > exec-env && env $platform $tmp/trevalo --show \
-        >show.log 2>&1 && echo 0 >show.status || echo failed >show.status" >/dev/null
-    show_ended() { [[ -s $tmp/work/show.status ]]; }
-    wait_for 10 "--show to end" show_ended
-    [[ $(cat "$tmp/work/show.status") == 0 ]] || fail "--show ended with $(cat "$tmp/work/show.status")"
-    first_focused() { [[ $(focused) == "$first_pid $MAIN_W" ]]; }
-    # A compositor focuses a window from the background only with an activation token, which
-    # it gives the commands it starts where it supports that (sway 1.7 does not).
-    if grep -q '^XDG_ACTIVATION_TOKEN=' "$tmp/work/exec-env"; then
-        wait_for 10 "--show to focus the first instance's main window" first_focused
-    else
-        echo "sway gives the commands it starts no activation token: the focus is not checked"
+
+    # sway's default (focus_on_window_activation urgent) marks an activated window urgent.
+    show
+    first_urgent() { first_is "$MAIN_W" True False; }
+    wait_for 10 "--show to mark the first instance's main window urgent" first_urgent
+    # Told to focus what asks for activation (as the README's binding says), sway focuses it.
+    sway_msg focus_on_window_activation focus >/dev/null
+    show
+    first_focused() { first_is "$MAIN_W" False True; }
+    wait_for 10 "--show to focus the first instance's main window" first_focused
+    if command -v wtype >/dev/null; then
+        # The search field has the keyboard: with the list empty, a letter typed there brings the
+        # notice "Запрос не соответствует" (206 pixels wide) of the first instance; typed into
+        # its list, or into the other instance, it would bring nothing.
+        as_user env WAYLAND_DISPLAY=wayland-1 wtype -s 300 x
+        notice_of_first() { windows | grep -q "^$first_pid 206 "; }
+        wait_for 10 "the letter typed to reach the first instance's search field" notice_of_first
     fi
     (($(main_windows) == 2)) || fail "--show changed the number of main windows to $(main_windows)"
 fi
