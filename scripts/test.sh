@@ -35,7 +35,9 @@ if [[ "${CI:-}" == true ]]; then
     cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTREVALO_SANITIZE=ON \
         -DTREVALO_WITH_BENCH=OFF
     cmake --build "$asan" -j "$jobs"
-    ctest --test-dir "$asan" --output-on-failure -j "$jobs" || sanitized=$?
+    # The real-engine sync scenarios once each here (minutes at Syncthing's own delays); the
+    # main build below replays them twice.
+    SYNC_RUNS=1 ctest --test-dir "$asan" --output-on-failure -j "$jobs" || sanitized=$?
     ((sanitized == 0)) || echo "Tests failed under the sanitizers (above); the test command fails."
 fi
 
