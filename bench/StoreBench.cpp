@@ -119,12 +119,19 @@ void Scan(benchmark::State& state, std::size_t count, Over over) {
                             static_cast<int64_t>(NameBytes(entries, count)));
 }
 
-// Packing a loaded list (into a copy, which packs it the same way).
+// Packing a loaded list in place, as the program does once it has shown a list; the load before
+// and the freeing after are not timed.
 void Pack(benchmark::State& state, std::size_t count) {
-    const auto& entries = Entries(count);
+    const std::string bytes = store::LinkFile::JoinLines(Entries(count));
     for (auto _ : state) {
-        store::EntryList packed(entries);
-        benchmark::DoNotOptimize(packed);
+        state.PauseTiming();
+        store::EntryList list = store::LinkFile::SplitLines(bytes);
+        state.ResumeTiming();
+        list.Pack();
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = store::EntryList();
+        state.ResumeTiming();
     }
 }
 

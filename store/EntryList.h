@@ -174,7 +174,8 @@ public:
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
-    // The name of line `index` as the search reads it, its bytes a view into the list.
+    // The name of line `index` as the search reads it, its bytes a view into the list. Cheapest
+    // for a line stored without its separator.
     SearchName NameForSearch(std::size_t index) const {
         const Record& record = records_[index];
         if (!record.Plain()) return OtherName(record);

@@ -158,8 +158,16 @@ std::optional<int> FindFirstAccepted(const EntryList& entries, std::string_view 
     const std::size_t count = entries.size();
     if (query.empty()) return count > 0 ? std::optional<int>(0) : std::nullopt;
     Query q(query);
-    for (std::size_t i = 0; i < count; ++i)
-        if (q.Accepts(entries.NameForSearch(i), i == 0, i + 1 == count)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < count; ++i) {
+        // A line stored whole (a loaded list before it is packed, a hand-edited line) is read
+        // as it stands, its name's end looked for only when needed.
+        const Line line = entries[i];
+        const bool first = i == 0;
+        const bool last = i + 1 == count;
+        if (line.Separated() ? q.Accepts(entries.NameForSearch(i), first, last)
+                             : q.Accepts(line.Head(), first, last))
+            return static_cast<int>(i);
+    }
     return std::nullopt;
 }
 
