@@ -172,6 +172,10 @@ bool EntryList::Loaded(const Record& record) const {
 
 void EntryList::Pack() {
     if (!unpacked_) return;
+    if (!loaded_) {  // moved from
+        unpacked_ = false;
+        return;
+    }
     // Each loaded line moves to where the one before it now ends, which is never after where it
     // starts: the loaded lines follow each other in the buffer (as nothing in the list reorders
     // lines, only a list made from lines out of order needs a copy instead).
