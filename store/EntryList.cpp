@@ -124,12 +124,14 @@ EntryList::Bytes EntryList::AllocateBytes(std::size_t size) {
 
 EntryList::EntryList(Bytes bytes, std::size_t size, const std::vector<std::string_view>& lines)
     : loaded_(std::move(bytes)), loadedSize_(size), unpacked_(true) {
-    records_.reserve(lines.size());
-    for (const std::string_view line : lines) {
-        CheckSize(line.size());
-        records_.push_back(
-            {line.empty() ? NoBytes : line.data(), static_cast<std::uint32_t>(line.size()), 0});
-    }
+    // Every line fits a record when the whole buffer does.
+    if (size > MaxLine)
+        for (const std::string_view line : lines) CheckSize(line.size());
+    records_.resize(lines.size());
+    Record* record = records_.data();
+    for (const std::string_view line : lines)
+        *record++ = {line.empty() ? NoBytes : line.data(), static_cast<std::uint32_t>(line.size()),
+                     0};
 }
 
 // Two passes: the sizes first, so that all lines go into one buffer of the right size.
