@@ -243,7 +243,7 @@ TEST(Search, TheNamesFollowEveryChangeOfTheListInEveryForm) {
     }
 }
 
-// A name longer than a packed record holds is read from its line.
+// A name of many megabytes, stored without its separator, is searched whole.
 TEST(Search, ANameOfManyMegabytesIsSearchedWhole) {
     std::string name(65u << 20, 'a');
     name.back() = 'z';
