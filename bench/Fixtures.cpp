@@ -125,7 +125,10 @@ std::vector<std::string> MakeEntries(std::size_t count) {
 
 Queries QueriesFor(const store::EntryList& entries) {
     Queries q;
-    if (!entries.empty()) q.hitFirst = entries[0].substr(0, entries[0].find("  "));
+    if (!entries.empty()) {
+        const std::string first = entries[0].str();
+        q.hitFirst = first.substr(0, first.find("  "));
+    }
     q.hitLast = platform::EncodeCp1251(u"оё");
     q.notFound = platform::EncodeCp1251(u"оЁ");
     return q;
@@ -133,8 +136,10 @@ Queries QueriesFor(const store::EntryList& entries) {
 
 std::size_t NameBytes(const store::EntryList& entries, std::size_t count) {
     std::size_t bytes = 0;
-    for (std::size_t i = 0; i < count && i < entries.size(); ++i)
-        bytes += std::min(entries[i].find('|'), entries[i].size());
+    for (std::size_t i = 0; i < count && i < entries.size(); ++i) {
+        const std::string line = entries[i].str();
+        bytes += std::min(line.find('|'), line.size());
+    }
     return bytes;
 }
 

@@ -41,6 +41,18 @@ const store::EntryList& Entries(std::size_t count) {
     return it->second;
 }
 
+// As the program holds a list once it has been shown: packed.
+const store::EntryList& PackedEntries(std::size_t count) {
+    static std::map<std::size_t, store::EntryList> cache;
+    auto it = cache.find(count);
+    if (it == cache.end()) {
+        store::EntryList packed = Entries(count);
+        packed.Pack();
+        it = cache.emplace(count, std::move(packed)).first;
+    }
+    return it->second;
+}
+
 // Files live in their own folder on the disk the list would live on; removed at the end.
 const fs::path& WorkDir() {
     static const fs::path dir = [] {
@@ -62,7 +74,7 @@ fs::path ListFile(std::size_t count) {
 enum class Query { HitFirst, HitLast, NotFound };
 
 void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
-    const auto& entries = Entries(count);
+    const auto& entries = PackedEntries(count);
     const Queries queries = QueriesFor(entries);
     const std::string& query = which == Query::HitFirst  ? queries.hitFirst
                                : which == Query::HitLast ? queries.hitLast
@@ -71,7 +83,6 @@ void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
                          : which == Query::HitLast ? static_cast<int>(count) - 1
                                                    : 0;
     store::test::SearchPanel panel(entries);
-    entries.SearchNames();  // packed once after a load, as the program does
     for (auto _ : state) {
         panel.text = query;
         panel.Run();
@@ -85,15 +96,22 @@ void SearchKeystroke(benchmark::State& state, std::size_t count, Query which) {
                             static_cast<int64_t>(NameBytes(entries, scanned)));
 }
 
-// A keystroke that finds nothing, over the packed names (what the search reads) or over the whole
-// lines (what it read before the names were packed), at every length the scan is compared at.
-void Scan(benchmark::State& state, std::size_t count, bool names) {
-    const auto& entries = Entries(count);
+enum class Over { Packed, Loaded, Lines };
+
+// A keystroke that finds nothing, at every length the scan is compared at: over the names of a
+// packed list (what the search reads once a list has been shown), of a list as loaded (before it
+// is packed), or over the whole lines (the step of the search before it read names).
+void Scan(benchmark::State& state, std::size_t count, Over over) {
+    const auto& entries = over == Over::Packed ? PackedEntries(count) : Entries(count);
     const std::string query = QueriesFor(entries).notFound;
-    const store::Names& packed = entries.SearchNames();
+    std::vector<std::string_view> lines;
+    if (over == Over::Lines)
+        for (const store::Line line : entries) lines.push_back(line.Head());  // whole: unpacked
     for (auto _ : state) {
-        const auto found = names ? store::FindFirstAccepted(packed, query)
-                                 : store::FindFirstAccepted(entries.Lines(), query);
+        const auto found =
+            over == Over::Lines
+                ? store::FindFirstAccepted(std::span<const std::string_view>(lines), query)
+                : store::FindFirstAccepted(entries, query);
         if (found) state.SkipWithError("the scan found the query that matches nothing");
         benchmark::DoNotOptimize(found);
     }
@@ -101,13 +119,19 @@ void Scan(benchmark::State& state, std::size_t count, bool names) {
                             static_cast<int64_t>(NameBytes(entries, count)));
 }
 
-// Packing the names of a loaded list.
-void PackNames(benchmark::State& state, std::size_t count) {
-    const auto& entries = Entries(count);
-    const std::vector<std::string_view> lines(entries.begin(), entries.end());
+// Packing a loaded list in place, as the program does once it has shown a list; the load before
+// and the freeing after are not timed.
+void Pack(benchmark::State& state, std::size_t count) {
+    const std::string bytes = store::LinkFile::JoinLines(Entries(count));
     for (auto _ : state) {
-        store::Names names(lines);
-        benchmark::DoNotOptimize(names);
+        state.PauseTiming();
+        store::EntryList list = store::LinkFile::SplitLines(bytes);
+        state.ResumeTiming();
+        list.Pack();
+        benchmark::DoNotOptimize(list);
+        state.PauseTiming();
+        list = store::EntryList();
+        state.ResumeTiming();
     }
 }
 
@@ -118,7 +142,7 @@ void MemchrNames(benchmark::State& state, std::size_t count, std::size_t scanned
     for (auto _ : state) {
         std::size_t found = 0;
         for (std::size_t i = 0; i < scanned; ++i) {
-            const std::string_view e = entries[i];
+            const std::string_view e = entries[i].Head();  // the whole line: not packed
             found += e.size() > 1 && std::memchr(e.data() + 1, '|', e.size() - 1) != nullptr;
         }
         benchmark::DoNotOptimize(found);
@@ -199,8 +223,9 @@ void PlainRead(benchmark::State& state, std::size_t count, Memory memory, AfterR
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 
+// The list as the program saves it: packed, every separator put back as it is written.
 void Save(benchmark::State& state, std::size_t count) {
-    const auto& entries = Entries(count);
+    const auto& entries = PackedEntries(count);
     store::LinkFile file(WorkDir() / ("save-" + std::to_string(count) + ".link"));
     for (auto _ : state) file.Save(entries);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -230,7 +255,7 @@ void CheckSettled(benchmark::State& state, std::size_t count) {
 // The same look right after this program saved the file, when the times cannot tell a second
 // write from the first: the content is read and fingerprinted.
 void CheckJustSaved(benchmark::State& state, std::size_t count) {
-    const auto& entries = Entries(count);
+    const auto& entries = PackedEntries(count);
     store::LinkFile file(WorkDir() / ("check-" + std::to_string(count) + ".link"));
     bool unchanged = true;
     for (auto _ : state) {
@@ -251,7 +276,7 @@ void Commit(benchmark::State& state, std::size_t count) {
     store::EntryList list = Entries(count);
     store::LinkFile file(WorkDir() / ("commit-" + std::to_string(count) + ".link"));
     file.Save(list);
-    const std::string first(list[0]);
+    const std::string first = list[0].str();
     bool merged = false;
     for (auto _ : state) merged = file.Commit(list, store::Change::Replace(0, first)) || merged;
     if (merged || !(list == Entries(count))) state.SkipWithError("Commit took the merge path");
@@ -346,12 +371,15 @@ std::vector<Pair> RegisterAll() {
     for (const std::size_t n : {std::size_t{1'000}, std::size_t{100'000}, std::size_t{1'000'000}}) {
         const std::string size = std::to_string(n);
         const std::string names = "Scan/Names/" + size;
+        const std::string loaded = "Scan/Loaded/" + size;
         const std::string lines = "Scan/Lines/" + size;
-        const std::string pack = "PackNames/" + size;
-        benchmark::RegisterBenchmark(names.c_str(), Scan, n, true);
-        benchmark::RegisterBenchmark(lines.c_str(), Scan, n, false);
-        benchmark::RegisterBenchmark(pack.c_str(), PackNames, n);
+        const std::string pack = "Pack/" + size;
+        benchmark::RegisterBenchmark(names.c_str(), Scan, n, Over::Packed);
+        benchmark::RegisterBenchmark(loaded.c_str(), Scan, n, Over::Loaded);
+        benchmark::RegisterBenchmark(lines.c_str(), Scan, n, Over::Lines);
+        benchmark::RegisterBenchmark(pack.c_str(), Pack, n);
         pairs.push_back({names, lines, 0});
+        pairs.push_back({loaded, lines, 0});
     }
     return pairs;
 }

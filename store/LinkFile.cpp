@@ -124,8 +124,8 @@ std::uint64_t WriteLines(const EntryList& list, const platform::WritePiece& writ
             }
         }
     };
-    for (const auto& line : list) {
-        add(line);
+    for (const Line line : list) {
+        line.ForEachPiece(add);
         add("\r\n");
     }
     if (used > 0) write({piece.get(), used});
@@ -233,13 +233,13 @@ LinkFile::Read LinkFile::ReadFile(std::size_t expectedLines) const {
     // The size is only a hint (the file may change meanwhile); one spare byte lets a file of the
     // expected size end in a single read.
     std::size_t capacity = static_cast<std::size_t>(identity.size) + 1;
-    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    auto bytes = EntryList::AllocateBytes(capacity);
     std::size_t size = file.Read(bytes.get(), capacity);
     while (size == capacity) {  // the file has grown since its size was taken
         if (size > maxSize_) Fail(LinkFileError::Kind::CannotOpen, path_, TooLarge(maxSize_));
         const std::size_t larger = static_cast<std::size_t>(
             std::min<std::uint64_t>(std::uint64_t{capacity} * 2, maxSize_ + 1));
-        auto grown = std::make_unique_for_overwrite<char[]>(larger);
+        auto grown = EntryList::AllocateBytes(larger);
         std::memcpy(grown.get(), bytes.get(), size);
         bytes = std::move(grown);
         capacity = larger;
@@ -247,7 +247,7 @@ LinkFile::Read LinkFile::ReadFile(std::size_t expectedLines) const {
     }
     auto lines = SplitLineViews({bytes.get(), size}, expectedLines);
     const std::string_view view(bytes.get(), size);
-    return {EntryList(std::move(bytes), std::move(lines)), identity, view};
+    return {EntryList(std::move(bytes), size, lines), identity, view};
 }
 
 void LinkFile::Load(EntryList& list) {
@@ -581,10 +581,10 @@ std::optional<bool> LinkFile::SyncRound(EntryList& list, const Change* change,
 }
 
 EntryList LinkFile::SplitLines(std::string_view bytes) {
-    auto copy = std::make_unique_for_overwrite<char[]>(bytes.size());
+    auto copy = EntryList::AllocateBytes(bytes.size());
     if (!bytes.empty()) std::memcpy(copy.get(), bytes.data(), bytes.size());
-    auto lines = SplitLineViews({copy.get(), bytes.size()});
-    return EntryList(std::move(copy), std::move(lines));
+    const auto lines = SplitLineViews({copy.get(), bytes.size()});
+    return EntryList(std::move(copy), bytes.size(), lines);
 }
 
 std::string LinkFile::JoinLines(const EntryList& list) {

@@ -34,8 +34,9 @@ Cp1251Result ToListText(std::string_view text) {
 std::vector<Bookmark> ToBookmarks(const EntryList& list) {
     std::vector<Bookmark> bookmarks;
     bookmarks.reserve(list.size());
-    for (const std::string_view entry : list) {
-        const LinkParts parts = PartsOf(entry);
+    for (const Line line : list) {
+        const std::string entry = line.str();
+        const LinkParts parts = PartsOf(entry);  // views into `entry`
         bookmarks.push_back({Cp1251ToUtf8(parts.name), Cp1251ToUtf8(parts.target)});
     }
     return bookmarks;
@@ -43,7 +44,7 @@ std::vector<Bookmark> ToBookmarks(const EntryList& list) {
 
 ImportPlan PlanImport(const EntryList& list, std::span<const Bookmark> bookmarks) {
     std::unordered_set<std::string> targets;
-    for (const std::string_view entry : list) targets.insert(TargetOf(entry));
+    for (const Line entry : list) targets.insert(TargetOf(entry.str()));
 
     ImportPlan plan;
     for (const Bookmark& bookmark : bookmarks) {

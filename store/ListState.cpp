@@ -231,7 +231,7 @@ void ListState::Sort() {
 }
 
 void ListState::AdoptUnknown(const EntryList& lines) {
-    std::unordered_map<std::string_view, std::size_t> seen;
+    std::unordered_map<std::string, std::size_t> seen;
     std::unordered_map<std::string, std::size_t> at;
     for (std::size_t i = 0; i < items_.size(); ++i) at.emplace(items_[i].id, i);
     // New lines go after the last line seen that has an item here, before the item after it.
@@ -244,7 +244,8 @@ void ListState::AdoptUnknown(const EntryList& lines) {
     std::uint64_t run = 0;
     std::vector<ListItem> added;
     std::unordered_map<std::string, std::size_t> addedAt;
-    for (const auto line : lines) {
+    for (const Line entry : lines) {
+        std::string line = entry.str();
         std::string id = LineId(line, ++seen[line]);
         if (deleted_.contains(id) || addedAt.contains(id)) continue;
         if (const auto live = at.find(id); live != at.end()) {
@@ -255,7 +256,7 @@ void ListState::AdoptUnknown(const EntryList& lines) {
         auto order = prefix;
         order.push_back(++run);
         addedAt.emplace(id, added.size());
-        added.push_back({std::move(id), std::move(order), std::string(line)});
+        added.push_back({std::move(id), std::move(order), std::move(line)});
     }
     if (added.empty()) return;
     std::ranges::move(added, std::back_inserter(items_));
@@ -301,10 +302,10 @@ void ListState::TakeEdit(const EntryList& lines, std::int64_t now) {
         order.push_back(++run);
         std::string id;
         for (std::size_t occurrence = 1;; ++occurrence) {
-            id = LineId(lines[l], occurrence);
+            id = LineId(lines[l].str(), occurrence);
             if (used.insert(id).second) break;
         }
-        items_.push_back({std::move(id), std::move(order), std::string(lines[l])});
+        items_.push_back({std::move(id), std::move(order), lines[l].str()});
         added = true;
     }
     if (added) Sort();

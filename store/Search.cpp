@@ -1,6 +1,6 @@
 // The search accepts an entry by a per-character rule, so each entry is checked with a few memchr
-// calls instead of stepping through it byte by byte, over the packed names rather than the whole
-// lines; tests compare it with the step-by-step scan.
+// calls instead of stepping through it byte by byte, over the names the list gives for it rather
+// than the whole lines; tests compare it with the step-by-step scan.
 #include "Search.h"
 
 #include <cstddef>
@@ -52,10 +52,10 @@ private:
     std::ptrdiff_t end_ = -1;
 };
 
-// The same checks on a packed name, whose end is known already.
-class PackedEntry final {
+// The same checks on a name whose end is known already.
+class NamedEntry final {
 public:
-    explicit PackedEntry(const Names::Name& name) : name_(name) {}
+    explicit NamedEntry(const SearchName& name) : name_(name) {}
 
     bool InName(char c) const {
         const std::string_view bytes = name_.bytes;
@@ -66,7 +66,7 @@ public:
     bool EndsAtBar() const { return name_.bar; }
 
 private:
-    const Names::Name& name_;
+    const SearchName& name_;
 };
 
 // What a query asks of every entry, worked out once per search.
@@ -91,8 +91,8 @@ public:
         return Accepts(entry, line.empty() ? '\0' : line[0], first, last);
     }
 
-    bool Accepts(const Names::Name& name, bool first, bool last) {
-        PackedEntry entry(name);
+    bool Accepts(const SearchName& name, bool first, bool last) {
+        NamedEntry entry(name);
         return Accepts(entry, name.bytes.empty() ? '\0' : name.bytes[0], first, last);
     }
 
@@ -154,18 +154,26 @@ std::optional<int> FindFirstAccepted(std::span<const std::string_view> entries,
     return std::nullopt;
 }
 
-std::optional<int> FindFirstAccepted(const Names& names, std::string_view query) {
-    const std::size_t count = names.size();
+std::optional<int> FindFirstAccepted(const EntryList& entries, std::string_view query) {
+    const std::size_t count = entries.size();
     if (query.empty()) return count > 0 ? std::optional<int>(0) : std::nullopt;
     Query q(query);
-    for (std::size_t i = 0; i < count; ++i)
-        if (q.Accepts(names[i], i == 0, i + 1 == count)) return static_cast<int>(i);
+    for (std::size_t i = 0; i < count; ++i) {
+        // A line stored whole (a loaded list before it is packed, a hand-edited line) is read
+        // as it stands, its name's end looked for only when needed.
+        const Line line = entries[i];
+        const bool first = i == 0;
+        const bool last = i + 1 == count;
+        if (line.Separated() ? q.Accepts(entries.NameForSearch(i), first, last)
+                             : q.Accepts(line.Head(), first, last))
+            return static_cast<int>(i);
+    }
     return std::nullopt;
 }
 
 std::optional<int> Search(const EntryList& entries, std::string_view query) {
     if (query.empty()) return 0;
-    return FindFirstAccepted(entries.SearchNames(), query);
+    return FindFirstAccepted(entries, query);
 }
 
 }  // namespace trevalo::store

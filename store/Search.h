@@ -17,8 +17,8 @@ namespace trevalo::store {
 // stands in the list (first, last) changes how its first byte and its "|" are treated.
 std::optional<int> FindFirstAccepted(std::span<const std::string_view> entries,
                                      std::string_view query);
-// The same over the entries' packed names.
-std::optional<int> FindFirstAccepted(const Names& names, std::string_view query);
+// The same over the list's names (EntryList::NameForSearch).
+std::optional<int> FindFirstAccepted(const EntryList& entries, std::string_view query);
 
 // The entry the search selects for `query`: index 0 for an empty query (also in an empty list),
 // otherwise the first entry that accepts it; nothing when none does.

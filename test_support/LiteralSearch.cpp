@@ -7,8 +7,7 @@
 
 namespace trevalo::store::reference {
 
-LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& text,
-                                long maxSteps) {
+LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& text, long maxSteps) {
     LiteralOutcome out;
     const int count = static_cast<int>(entries.size());
     std::string field = text;
@@ -42,7 +41,7 @@ LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& tex
             matchText.clear();
             searchQuery = field;
             selected = 0;
-            searchItem.assign(entries[0]);
+            searchItem = entries[0].str();
             itemPos = 1;
             queryPos = 1;
         }
@@ -59,7 +58,7 @@ LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& tex
                 } else {
                     ++selected;
                 }
-                searchItem.assign(entries[selected]);
+                searchItem = entries[selected].str();
                 itemPos = 1;
                 queryPos = 1;
             }
@@ -79,7 +78,7 @@ LiteralOutcome LiteralRunSearch(const EntryList& entries, const std::string& tex
             passCount = 0;
             queryPos = 1;
             selected = 0;
-            searchItem.assign(entries[0]);
+            searchItem = entries[0].str();
             matchText.clear();
             field.clear();  // the run this starts selects entry 0 and ends at once
             out.notFound = true;

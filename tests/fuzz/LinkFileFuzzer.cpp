@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto scan : scans)
         Check(store::SplitLineViews(input, scan) == reference, "every scan finds the same lines");
     const std::string joined = LinkFile::JoinLines(lines);
-    for (const auto& line : lines) {
+    for (const store::Line stored : lines) {
+        const std::string line = stored.str();
         Check(line.find_first_of("\r\n") == std::string::npos, "no line end inside a line");
         CheckScans(line);
     }
@@ -147,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     EntryList loaded;
     if (size % 3 != 0) {
         loaded = LinkFile::SplitLines(input.substr(size / 3));
+        if (size % 4 == 1) loaded.Pack();
         for (std::size_t i = 0; i < loaded.size(); i += 2)
             loaded.Replace(i, std::string(loaded[i]).append(i % 7, '*'));
         for (std::size_t i = 0; i < size % 5; ++i) loaded.push_back("stale");
@@ -154,6 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     file.Load(loaded);
     Check(loaded == lines, "Load reads the lines SplitLines finds");
+    // Packed as the program packs a list once it is shown: the separators left out, every line
+    // given back the same.
+    loaded.Pack();
+    Check(loaded == lines, "packing keeps every line's bytes");
     file.Save(loaded);
     std::ifstream in(file.path(), std::ios::binary);
     const std::string saved{std::istreambuf_iterator<char>(in), {}};

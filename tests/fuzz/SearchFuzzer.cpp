@@ -1,12 +1,15 @@
 // Fuzzes the name search: arbitrary lists and search texts, the result compared with the
-// step-by-step scan, which also proves that the search ends.
+// step-by-step scan, which also proves that the search ends; the same lines also searched as a
+// loaded list holds them, before and after packing.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "store/Entry.h"
@@ -55,6 +58,21 @@ void Parse(std::string_view bytes, Panel& panel) {
     }
 }
 
+// `lines` in one buffer, as a list read from a file holds them.
+store::EntryList Loaded(const store::EntryList& lines) {
+    std::string bytes;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    for (const store::Line line : lines) {
+        spans.emplace_back(bytes.size(), line.size());
+        line.AppendTo(bytes);
+    }
+    auto buffer = store::EntryList::AllocateBytes(bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer.get(), bytes.data(), bytes.size());
+    std::vector<std::string_view> views;
+    for (const auto& [at, size] : spans) views.emplace_back(buffer.get() + at, size);
+    return store::EntryList(std::move(buffer), bytes.size(), views);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -73,9 +91,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     panel.selected = 7;  // whatever was selected before
     panel.Run();
-    const bool ok = panel.selected == expected.selected &&
-                    (panel.notFoundRuns == 1) == expected.notFound && panel.notFoundRuns <= 1 &&
-                    panel.text == (expected.notFound ? std::string() : query);
+    bool ok = panel.selected == expected.selected &&
+              (panel.notFoundRuns == 1) == expected.notFound && panel.notFoundRuns <= 1 &&
+              panel.text == (expected.notFound ? std::string() : query);
+
+    // The same lines as a loaded list holds them: whole, then packed.
+    store::EntryList loaded = Loaded(panel.entries);
+    for (const bool pack : {false, true}) {
+        if (pack) loaded.Pack();
+        Panel again(loaded);
+        again.nestingLimit = 2;
+        again.text = query;
+        again.Run();
+        ok = ok && again.selected == expected.selected &&
+             (again.notFoundRuns == 1) == expected.notFound;
+    }
     if (!ok) {
         std::fprintf(stderr, "selected %d, expected %d; not-found runs %d, expected %d\n",
                      panel.selected, expected.selected, panel.notFoundRuns,

@@ -140,7 +140,8 @@ TEST(HostileFile, LoadScanSearchSaveLosesNothing) {
             EXPECT_EQ(list.size(), hostile.lines);
         }
 
-        for (const auto& entry : list) {
+        for (const store::Line stored : list) {
+            const std::string entry = stored.str();
             const std::string_view line = std::string_view(entry).substr(0, entry.find('\0'));
             const std::string target = store::TargetOf(entry);
             const std::string name = store::EditableName(entry);

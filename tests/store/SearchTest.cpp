@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "store/Entry.h"
+#include "store/LinkFile.h"
 #include "store/Search.h"
 #include "test_support/Cp1251Text.h"
 #include "test_support/LiteralSearch.h"
@@ -191,10 +192,11 @@ TEST(Search, MatchesTheStepByStepScanOnRandomLists) {
     EXPECT_GT(notFound, 10000);
 }
 
-// The search reads packed names that the list keeps beside its lines: after additions,
-// replacements and removals on a list that has been searched, every query finds what the
-// step-by-step scan finds in the lines as they are then.
-TEST(Search, ThePackedNamesFollowEveryChangeOfTheList) {
+// The search reads the names where the list keeps them, in lines loaded whole, packed without
+// their separator or added later: after additions, replacements and removals on a loaded list,
+// packed at some point or not, every query finds what the step-by-step scan finds in the lines as
+// they are then.
+TEST(Search, TheNamesFollowEveryChangeOfTheListInEveryForm) {
     std::mt19937 rng(20270102);
     const std::string alphabet(std::string("ab |c\0", 6));
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -205,13 +207,22 @@ TEST(Search, ThePackedNamesFollowEveryChangeOfTheList) {
         return s;
     };
     auto randomLine = [&] {
-        return pick(0, 1) ? MakeEntry(randomText(4), randomText(4)) : randomText(9);
+        switch (pick(0, 3)) {
+            case 0:
+                return randomText(9);
+            case 1:  // a separator's near miss
+                return randomText(4) + std::string(pick(0, 1) ? 69 : 71, ' ') + "|" + randomText(4);
+            default:
+                return MakeEntry(randomText(4), randomText(4));
+        }
     };
-    for (int round = 0; round < 2000; ++round) {
-        EntryList entries;
-        for (int n = pick(0, 5); n > 0; --n) entries.push_back(randomLine());
-        Search(entries, "a");  // the names are packed from here on
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<std::string> lines;
+        for (int n = pick(0, 5); n > 0; --n) lines.push_back(randomLine());
+        EntryList entries = LinkFile::SplitLines(LinkFile::JoinLines(lines));
+        const int packAt = pick(0, 5);  // before which change; 0: never
         for (int change = pick(1, 4); change > 0; --change) {
+            if (change == packAt) entries.Pack();
             if (entries.empty() || pick(0, 2) == 0) {
                 entries.push_back(randomLine());
                 continue;
@@ -232,7 +243,7 @@ TEST(Search, ThePackedNamesFollowEveryChangeOfTheList) {
     }
 }
 
-// A name longer than a packed record holds is read from its line.
+// A name of many megabytes, stored without its separator, is searched whole.
 TEST(Search, ANameOfManyMegabytesIsSearchedWhole) {
     std::string name(65u << 20, 'a');
     name.back() = 'z';

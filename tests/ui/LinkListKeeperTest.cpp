@@ -88,10 +88,12 @@ TEST_F(LinkListKeeperTest, AnActivationReadsTheFileAgainOnlyWhenItMayDifferFromT
     Start();
     OpenList();
     SelectRow(1);
-    const char* storage = Panel().Entries()[0].data();
+    // The loaded list is packed once after it was shown; only a new read moves it after that.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Panel().Entries().Packed(); }));
+    const char* storage = Panel().Entries()[0].Head().data();
     ui::WindowStack::Instance().Show(confirmation);
     windows->HideOverList(*confirmation);
-    EXPECT_EQ(Panel().Entries()[0].data(), storage) << "an unchanged file was read again";
+    EXPECT_EQ(Panel().Entries()[0].Head().data(), storage) << "an unchanged file was read again";
     EXPECT_EQ(Panel().Entries(), entries);
     EXPECT_EQ(Panel().SelectedIndex(), -1);
     EXPECT_EQ(Panel().ListWidth(), 200);

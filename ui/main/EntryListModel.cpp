@@ -17,7 +17,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     if (role == Qt::AccessibleTextRole) {
         // Screen readers read the name alone, not the spaces and the target after it.
-        const std::string name = store::EditableName(lines_[static_cast<std::size_t>(index.row())]);
+        const std::string name =
+            store::EditableName(lines_[static_cast<std::size_t>(index.row())].str());
         const std::u16string text = platform::DecodeCp1251(name);
         return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     }
@@ -37,11 +38,11 @@ void EntryListModel::Refill(const std::function<void(store::EntryList&)>& fill) 
         ~EndReset() { model->endResetModel(); }
     } endReset{this};
     fill(lines_);
-    // The search's names are packed once the views have drawn the new list, not in their way
-    // (a million names take about 30 ms), and before the next keystroke comes as a rule; a
-    // keystroke sooner packs them itself.
+    // A loaded list is packed once the views have drawn it, not in their way (a million lines
+    // take about 30 ms); the search reads it either way. The rows stay what they are, and the
+    // views keep no line between two questions to the model, so they need not hear of it.
     constexpr int PackAfterMs = 100;
-    QTimer::singleShot(PackAfterMs, this, [this] { lines_.SearchNames(); });
+    QTimer::singleShot(PackAfterMs, this, [this] { lines_.Pack(); });
 }
 
 }  // namespace trevalo::ui

@@ -89,7 +89,7 @@ void LinkListView::keyPressEvent(QKeyEvent* event) {
     const bool backspace = event->key() == Qt::Key_Backspace;
     if (backspace || IsTypedCharacter(*event)) {
         const QChar typed = backspace ? QChar() : event->text()[0];
-        if (const auto found = typeAhead_.Type(typed, backspace, model_.Entries().Lines()))
+        if (const auto found = typeAhead_.Type(typed, backspace, model_.Entries()))
             SelectIndex(*found);
         event->accept();
         return;

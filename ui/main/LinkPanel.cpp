@@ -229,7 +229,7 @@ void LinkPanel::OnCloseListClicked() {
 
 void LinkPanel::TakeEntry(int index) {
     editIndex_ = index;
-    takenEntry_ = Entries()[static_cast<std::size_t>(index)];
+    takenEntry_ = Entries()[static_cast<std::size_t>(index)].str();
 }
 
 // Nothing reads the entry after its launch, so a hand-edited line of megabytes is not kept.
@@ -283,7 +283,7 @@ void LinkPanel::OnEditLinkClicked() {
     // of megabytes for as long as the program runs.
     editIndex_ = selected;
     std::string().swap(takenEntry_);
-    const std::string_view entry = Entries()[static_cast<std::size_t>(selected)];
+    const std::string entry = Entries()[static_cast<std::size_t>(selected)].str();
     emit EditRequested(store::EditableName(entry), store::EditableTarget(entry));
 }
 

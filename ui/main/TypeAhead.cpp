@@ -20,7 +20,7 @@ std::int64_t TypeAhead::SteadyMilliseconds() {
 }
 
 std::optional<int> TypeAhead::Type(QChar character, bool backspace,
-                                   std::span<const std::string_view> entries) {
+                                   const store::EntryList& entries) {
     const std::int64_t now = clock_();
     if (last_ && now - *last_ >= ResetAfterMs) prefix_.clear();
     last_ = now;
@@ -34,7 +34,7 @@ std::optional<int> TypeAhead::Type(QChar character, bool backspace,
     // Windows-1251 has one byte per character, so the prefix spans as many bytes as characters.
     const auto length = static_cast<std::size_t>(prefix_.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string_view entry = entries[i];
+        const store::Line entry = entries[i];
         if (entry.size() < length) continue;
         const std::u16string head = platform::DecodeCp1251(entry.substr(0, length));
         const QStringView headView(head.data(), static_cast<qsizetype>(head.size()));

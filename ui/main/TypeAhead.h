@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
+
+#include "store/EntryList.h"
 
 namespace trevalo::ui {
 
@@ -21,8 +22,7 @@ public:
     // One typed character (`backspace` for the Backspace key): the prefix is emptied first when
     // 500 ms or more passed since the previous key. Returns the index to select: the first entry
     // starting with the prefix, 0 for an empty prefix, nothing when no entry matches.
-    std::optional<int> Type(QChar character, bool backspace,
-                            std::span<const std::string_view> entries);
+    std::optional<int> Type(QChar character, bool backspace, const store::EntryList& entries);
 
     static std::int64_t SteadyMilliseconds();
 
