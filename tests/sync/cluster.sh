@@ -5,17 +5,34 @@ declare -A st_pid
 
 export STNODEFAULTFOLDER=1 STNOUPGRADE=1 STNORESTART=1
 
-# Free loopback ports, fixed in each instance's configuration from then on.
-read -r -a ports < <(python3 - <<'PY'
-import socket
-socks = [socket.socket() for _ in range(12)]
-for s in socks: s.bind(("127.0.0.1", 0))
-print(" ".join(str(s.getsockname()[1]) for s in socks))
-PY
-)
-
 entry() {  # the entry line for a name and a target, as the program writes it
     printf '%s%70s|%s' "$1" '' "$2"
+}
+
+# Sets the array named $1 to $2 loopback ports free now and outside the range the system picks
+# outgoing connections' ports from, so that no connection made meanwhile (the tests poll
+# Syncthing's REST API) can take one before its instance listens there, or between an instance's
+# stop and its restart.
+free_ports() {
+    local -n chosen=$1
+    read -r -a chosen < <(python3 - "$2" <<'PY'
+import random, socket, sys
+low, high = map(int, open("/proc/sys/net/ipv4/ip_local_port_range").read().split())
+candidates = [p for p in range(10000, 65536) if not low <= p <= high]
+random.shuffle(candidates)
+found = []
+for port in candidates:
+    with socket.socket() as s:
+        try:
+            s.bind(("127.0.0.1", port))
+        except OSError:
+            continue
+    found.append(port)
+    if len(found) == int(sys.argv[1]):
+        break
+print(" ".join(map(str, found)))
+PY
+)
 }
 
 # Sets up `count` instances sharing one folder; machine i's folder is $work/<cluster>/m<i>.
@@ -29,6 +46,8 @@ setup_cluster() {
         # What keeps Trevalo's temporaries on the machine that writes them (README).
         printf '%s\n' 'list.link.tmp-*' '*.state.tmp-*' >"$folder/.stignore"
     done
+    local ports
+    free_ports ports $((2 * count))
     python3 - "$work/$cluster" "$count" "${ports[@]}" <<'PY'
 import copy, subprocess, sys, xml.etree.ElementTree as ET
 root, count, ports = sys.argv[1], int(sys.argv[2]), [int(p) for p in sys.argv[3:]]
@@ -123,9 +142,13 @@ PY
 
 # Waits until every instance has started its folder and is connected to the others.
 wait_cluster() {
-    local cluster=$1 count=$2 start=$SECONDS
+    local cluster=$1 count=$2 start=$SECONDS i
     until engines_in_sync "$cluster" "$count"; do
-        ((SECONDS - start < 60)) || { echo "the Syncthing cluster did not come up" >&2; return 1; }
+        if ((SECONDS - start >= 60)); then
+            echo "the Syncthing cluster did not come up" >&2
+            for ((i = 0; i < count; i++)); do tail -n 5 "$work/$cluster/st$i.log" >&2 || true; done
+            return 1
+        fi
         sleep 0.2
     done
 }

@@ -166,7 +166,6 @@ for i in 0 1; do kill "${watch_pid[two$i]}"; stop_instance two $i; unset "watch_
 fi
 
 # ---- Three machines.
-ports=("${ports[@]:4}")
 : >"$expected"
 : >"$gone"
 setup_cluster three 3
