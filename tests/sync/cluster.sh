@@ -140,11 +140,13 @@ except (OSError, ValueError, KeyError):
 PY
 }
 
-# Waits until every instance has started its folder and is connected to the others.
+# Waits until every instance has started its folder and is connected to the others. Two
+# instances dialling each other at once can both drop the connection, and Syncthing then tries
+# again only after its reconnection interval (60 s by default).
 wait_cluster() {
     local cluster=$1 count=$2 start=$SECONDS i
     until engines_in_sync "$cluster" "$count"; do
-        if ((SECONDS - start >= 60)); then
+        if ((SECONDS - start >= 180)); then
             echo "the Syncthing cluster did not come up" >&2
             for ((i = 0; i < count; i++)); do tail -n 5 "$work/$cluster/st$i.log" >&2 || true; done
             return 1
