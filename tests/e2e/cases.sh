@@ -358,18 +358,8 @@ case_update_of_a_link_changed_outside() {
 copy_ended() { [[ -s $E2E_TMP/copy.exit ]]; }
 copy_started() { [[ -s $E2E_TMP/copy.pid ]]; }
 
-# The main window of the program with process id PID.
-main_window_of() {
-    local id
-    # --all: without it xdotool takes windows that meet any one condition, any copy's included.
-    for id in $(xdotool search --all --onlyvisible --pid "$1" --name '^Trevalo$' 2>/dev/null); do
-        (
-            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
-            [[ "$X $Y $WIDTH $HEIGHT" == "$MAIN_X $MAIN_Y $MAIN_W $MAIN_H" ]]
-        ) && echo "$id" && return 0
-    done
-    return 1
-}
+# The main window of the program with process id PID (a copy's windows have other ids).
+main_window_of() { window_of "$1" "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H" '^Trevalo$'; }
 
 # start_copy: a second copy of the program in the same folder, with a main window in the same
 # place as the first's.

@@ -261,6 +261,20 @@ window_id() {
 # before. It answers a ping as it reads its X events and hands the input read with it to its
 # widgets right after; each further ping is sent once the last one was answered, so three make
 # sure that the input has been handled.
+# The window of the process with id PID at LEFT TOP, WIDTH x HEIGHT, whose name matches NAME
+# (any name when left out).
+window_of() {
+    local id
+    # --all: without it xdotool takes windows that meet any one condition.
+    for id in $(xdotool search --all --onlyvisible --pid "$1" --name "${6:-}" 2>/dev/null); do
+        (
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
+            [[ "$X $Y $WIDTH $HEIGHT" == "$2 $3 $4 $5" ]]
+        ) && echo "$id" && return 0
+    done
+    return 1
+}
+
 caught_up() {
     [[ -x ${E2E_X_PING:-} ]] || fail "E2E_X_PING must name the e2e_x_ping program of the build"
     "$E2E_X_PING" "$1" 3 || fail "the program did not answer pings to its window $1"

@@ -59,18 +59,6 @@ launch_machine() {
     wait_for 10 "machine $host's program to start" test -s "$E2E_TMP/$name.pid"
 }
 
-# The window of the process with id PID at LEFT TOP, WIDTH x HEIGHT.
-window_of() {
-    local id
-    # --all: without it xdotool takes windows that meet any one condition.
-    for id in $(xdotool search --all --onlyvisible --pid "$1" --name '' 2>/dev/null); do
-        (
-            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)" 2>/dev/null || exit 1
-            [[ "$X $Y $WIDTH $HEIGHT" == "$2 $3 $4 $5" ]]
-        ) && echo "$id" && return 0
-    done
-    return 1
-}
 main_window_of() { window_of "$1" "$MAIN_X" "$MAIN_Y" "$MAIN_W" "$MAIN_H"; }
 editor_of() { window_of "$1" "$EDITOR_X" "$EDITOR_Y" "$EDITOR_W" "$EDITOR_H"; }
 has_main_window() { main_window_of "$1" >/dev/null; }
